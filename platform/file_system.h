@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct DirectoryEntry {
+    std::string Name;          // as the directory holds it
+    std::uint64_t Size = 0;
+    std::int64_t ModifiedTime = 0;  // seconds since the epoch
+};
+
+// The regular files of dir (a symlink to a regular file counts), without
+// directories and without names beginning with ".". Returns 0 or a DOS code
+// (3 when dir does not exist or is no directory).
+int ListRegularFiles(const std::string& dir, std::vector<DirectoryEntry>& out);
+
+// A directory that exists and can be entered (search permission). Does not
+// change the current directory.
+bool IsEnterableDirectory(const std::string& path);
+bool IsRegularFile(const std::string& path);         // follows symlinks
+bool IsExecutableFile(const std::string& path);      // regular and executable by us
+bool PathExists(const std::string& path);            // anything, also a dangling symlink
+
+// The directory of the running program (from /proc/self/exe), ending in "/".
+std::string RunningProgramDirectory();
+
+// Return 0 or a DOS code.
+int RemoveFile(const std::string& path);
+int RenameFile(const std::string& from, const std::string& to);

@@ -1,0 +1,57 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include "services/text_file.h"
+
+// One line of a DESCRIPT.ION file: name, blank, description, then extended
+// fields, each a FieldMark, a code character and its data. Lines are bytes;
+// nothing here changes case. A name that holds a blank stands in double quotes.
+using DescriptionLine = std::string;
+
+constexpr std::size_t MaxLineLength = 4096;
+constexpr std::size_t MaxNameLength = 255;
+constexpr char FieldMark = '\x04';
+constexpr char NameField = '\0';
+constexpr char DescriptionField = ' ';
+constexpr std::size_t NotFound = 65535;
+
+struct DescriptionFile {
+    TextReader Reader;
+    bool Opened = false;
+};
+
+bool OpenDescriptionFile(const std::string& name, DescriptionFile& file);
+void CloseDescriptionFile(DescriptionFile& file);
+
+// The next line without its line end. CR, LF and Ctrl-Z end a line; a pair of
+// line-end characters counts as one. A line longer than 4095 bytes is cut and
+// the rest skipped up to its line end; a zero byte ends the line's text.
+// An I/O error ends the program with its code.
+void ReadDescriptionLine(TextReader& file, DescriptionLine& line);
+// Writes the line without a line end; false on the first failing chunk.
+bool WriteDescriptionLine(TextWriter& file, const DescriptionLine& line);
+
+int OpenTextForReading(TextReader& file, const std::string& name);
+int CreateTextForWriting(TextWriter& file, const std::string& name);
+
+// Field operations. Offsets are 0-based.
+bool FindField(const DescriptionLine& line, char code, std::size_t& start, std::size_t& length);
+std::string GetField(const DescriptionLine& line, char code);   // cut to 255 characters
+void SetField(DescriptionLine& line, char code, const std::string& text);
+bool IsLongLine(const DescriptionLine& line);
+
+// The name as it stands in a line: in double quotes when it holds a blank.
+std::string NameForLine(const std::string& name);
+
+// Buffer primitives.
+std::size_t LineLength(const DescriptionLine& line);
+std::size_t LineSearch(const DescriptionLine& line, const std::string& text);
+std::string LineToText(const DescriptionLine& line, std::size_t offset);
+void LineDeleteAt(DescriptionLine& line, std::size_t offset, std::size_t count);
+void LineInsertAt(DescriptionLine& line, const std::string& text, std::size_t offset);
+DescriptionLine LineAppend(const DescriptionLine& line, const std::string& text);
+
+// The description file of dir (ending in "/"): an existing file whose name is
+// "descript.ion" in any case, else dir + "DESCRIPT.ION".
+std::string DescriptionFilePath(const std::string& dir);
