@@ -24,6 +24,6 @@ bool PathExists(const std::string& path);            // anything, also a danglin
 // The directory of the running program (from /proc/self/exe), ending in "/".
 std::string RunningProgramDirectory();
 
-// Return 0 or a DOS code.
+// Return 0 or a DOS code. RenameFile replaces an existing target in one step.
 int RemoveFile(const std::string& path);
 int RenameFile(const std::string& from, const std::string& to);
