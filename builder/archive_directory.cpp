@@ -1,0 +1,163 @@
+#include "builder/archive_directory.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+#include "platform/dos_error.h"
+#include "platform/file_time.h"
+#include "services/program_exit.h"
+
+namespace {
+
+constexpr std::size_t EndRecordSize = 22;
+constexpr std::size_t CentralHeaderSize = 46;
+constexpr std::array<unsigned char, 4> EndSignature{0x50, 0x4B, 0x05, 0x06};
+constexpr std::array<unsigned char, 4> CentralSignature{0x50, 0x4B, 0x01, 0x02};
+
+void Check(int code)
+{
+    if (code != 0)
+        EndProgram(code);
+}
+
+std::uint16_t Word16(const unsigned char* bytes)
+{
+    return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+std::uint32_t Word32(const unsigned char* bytes)
+{
+    return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+           (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+
+// Reads exactly count bytes; a read that comes short ends the program with 100.
+void ReadExactly(FileHandle& file, unsigned char* buffer, std::size_t count)
+{
+    std::size_t total = 0;
+    while (total < count) {
+        std::size_t got = 0;
+        Check(file.Read(buffer + total, count - total, got));
+        if (got == 0)
+            EndProgram(DosCode::ReadError);
+        total += got;
+    }
+}
+
+std::string ReadText(FileHandle& file, std::size_t count)
+{
+    std::string text(count, '\0');
+    if (count > 0)
+        ReadExactly(file, reinterpret_cast<unsigned char*>(text.data()), count);
+    return text;
+}
+
+void SeekTo(FileHandle& file, std::int64_t offset)
+{
+    std::int64_t position = 0;
+    Check(file.Seek(offset, position));
+}
+
+}  // namespace
+
+ArchiveReaderOptions BuilderReaderOptions()
+{
+    ArchiveReaderOptions options;
+    options.OpenForWriting = true;
+    options.DatePicture = "mm-dd-yy";
+    options.TimePicture = "hh:mm";
+    options.BlankMorningMark = false;
+    options.OpenFailureCode = 8;
+    options.NoEndRecordCode = 9;
+    return options;
+}
+
+ArchiveReaderOptions ExtractorReaderOptions(const std::string& datePicture, const std::string& timePicture)
+{
+    ArchiveReaderOptions options;
+    options.OpenForWriting = false;
+    options.DatePicture = datePicture;
+    options.TimePicture = timePicture;
+    options.BlankMorningMark = true;
+    options.OpenFailureCode = 7;
+    options.NoEndRecordCode = 8;
+    return options;
+}
+
+std::uint16_t FindCentralDirectory(FileHandle& file, const std::string& path, const ArchiveReaderOptions& options)
+{
+    const int openCode = options.OpenForWriting ? file.OpenForReadWrite(path) : file.OpenForReading(path);
+    if (openCode == DosCode::PathNotFound || openCode == DosCode::DriveNotReady)
+        EndProgram(openCode);
+    if (openCode != 0)
+        EndProgram(options.OpenFailureCode);
+
+    std::int64_t size = 0;
+    Check(file.Size(size));
+    std::vector<unsigned char> buffer;
+    std::int64_t window = 0;
+    std::int64_t found = -1;   // offset of the end record inside the window
+    for (;;) {
+        window = std::min({window + EndSearchStep, size, EndSearchLimit});
+        buffer.resize(static_cast<std::size_t>(window));
+        SeekTo(file, size - window);
+        ReadExactly(file, buffer.data(), buffer.size());
+        // Only a record whose 22 bytes all lie in the file counts.
+        for (std::size_t at = 0; at + EndRecordSize <= buffer.size(); ++at) {
+            if (std::equal(EndSignature.begin(), EndSignature.end(), buffer.begin() + static_cast<std::ptrdiff_t>(at))) {
+                found = static_cast<std::int64_t>(at);
+                break;
+            }
+        }
+        if (found >= 0 || window == size || window == EndSearchLimit)
+            break;
+    }
+    if (found < 0)
+        EndProgram(options.NoEndRecordCode);
+
+    const unsigned char* record = buffer.data() + found;
+    if (Word16(record + 4) != Word16(record + 6))
+        EndProgram(options.NoEndRecordCode);
+    SeekTo(file, Word32(record + 16));
+    return Word16(record + 10);
+}
+
+CentralEntry ReadCentralEntry(FileHandle& file, const ArchiveReaderOptions& options,
+                              const PictureSeparators& separators, StringTextDevice& device)
+{
+    std::array<unsigned char, CentralHeaderSize> header{};
+    ReadExactly(file, header.data(), header.size());
+    if (!std::equal(CentralSignature.begin(), CentralSignature.end(), header.begin()))
+        EndProgram(99);
+
+    CentralEntry entry;
+    entry.DosStamp = Word32(header.data() + 12);
+    entry.Size = Word32(header.data() + 24);
+    const std::uint16_t nameLength = Word16(header.data() + 28);
+    const std::uint16_t extraLength = Word16(header.data() + 30);
+    const std::uint16_t commentLength = Word16(header.data() + 32);
+
+    entry.Name = ReadText(file, nameLength);
+    std::int64_t position = 0;
+    Check(file.Position(position));
+    SeekTo(file, position + extraLength);
+    // The whole comment is read so that the next entry is found, however
+    // little of it the line can hold.
+    entry.Comment = ReadText(file, commentLength);
+
+    const DosDateTime stamp = UnpackDosDateTime(entry.DosStamp);
+    const std::string date = DateText(options.DatePicture, stamp.Day, stamp.Month, stamp.Year, separators);
+    std::string time = TimeText(options.TimePicture, TimeFromHMS(stamp.Hour, stamp.Minute, stamp.Second), separators);
+    if (options.BlankMorningMark && !time.empty() && time.back() == 'a')
+        time.back() = ' ';
+
+    device.TakeDeviceText();
+    device.WritePadded(entry.Name, 12);
+    device.WriteNumber(entry.Size, 9);
+    device.WriteText(date, 10);
+    device.WriteText(time, 7);
+    device.WriteChar(' ');
+    device.WriteText(entry.Comment);
+    entry.Line = device.TakeDeviceText();
+    return entry;
+}

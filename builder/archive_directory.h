@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include "platform/file_handle.h"
+#include "services/date_time_picture.h"
+#include "services/string_text_device.h"
+
+// How the two programs read an archive's central directory differently.
+struct ArchiveReaderOptions {
+    bool OpenForWriting = false;   // the builder opens the archive read/write
+    std::string DatePicture;
+    std::string TimePicture;
+    bool BlankMorningMark = false; // a time ending in "a" shows a blank there
+    int OpenFailureCode = 8;       // open failed other than "path not found" / "drive not ready"
+    int NoEndRecordCode = 9;       // no end record, or a directory spread over disks
+};
+
+// The builder's reading: read/write open, dates "mm-dd-yy", times "hh:mm".
+ArchiveReaderOptions BuilderReaderOptions();
+// The extractor's reading: read-only open, the country's date picture and
+// the extractor's time picture with the morning mark blanked.
+ArchiveReaderOptions ExtractorReaderOptions(const std::string& datePicture, const std::string& timePicture);
+
+// The end record's signature is searched in a window growing by this step up
+// to this limit, from the end of the file.
+constexpr std::int64_t EndSearchStep = 126;
+constexpr std::int64_t EndSearchLimit = 8190;
+
+// One central directory entry.
+struct CentralEntry {
+    // name padded to 12, size in 9, date in 10, time in 7, a blank, the
+    // comment; at most 255 characters (a longer comment keeps what fits).
+    std::string Line;
+    std::string Name;      // the whole stored name, path included
+    std::string Comment;   // the whole stored comment
+    std::uint32_t Size = 0;
+    std::uint32_t DosStamp = 0;   // DOS time in the low 16 bits, date in the high
+};
+
+// Opens the archive into file, leaves it at the first central directory entry
+// and returns the total entry count. Ends the program on failure (the
+// options' codes; 3 path not found, 152 drive not ready; 100 or the I/O code
+// for a failed read or seek).
+std::uint16_t FindCentralDirectory(FileHandle& file, const std::string& path, const ArchiveReaderOptions& options);
+
+// Reads the entry at the file's position and leaves the file at the next one.
+// Ends the program with 99 for a wrong signature, 100 for a short read.
+CentralEntry ReadCentralEntry(FileHandle& file, const ArchiveReaderOptions& options,
+                              const PictureSeparators& separators, StringTextDevice& device);

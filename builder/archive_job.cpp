@@ -1,0 +1,128 @@
+#include "builder/archive_job.h"
+
+#include <cstdint>
+#include "builder/archive_order.h"
+#include "builder/member_name.h"
+#include "builder/temporary_file.h"
+#include "platform/file_handle.h"
+#include "platform/file_system.h"
+#include "services/description_file.h"
+#include "services/program_exit.h"
+#include "services/text_chars.h"
+#include "services/text_file.h"
+
+namespace {
+
+void Check(int code)
+{
+    if (code != 0)
+        EndProgram(code);
+}
+
+void WriteLine(TextWriter& writer, const std::string& text)
+{
+    Check(writer.Write(text));
+    Check(writer.WriteLineEnd());
+}
+
+// Creates a unique temporary file and hands it to owner and writer.
+void CreateTempFile(const std::string& dir, const std::string& prefix, TemporaryFile& owner, TextWriter& writer)
+{
+    FileHandle file;
+    std::string path;
+    Check(file.CreateUnique(dir, prefix, ".tmp", path));
+    owner.Own(path);
+    writer.Attach(std::move(file));
+}
+
+bool ArchiveExists(const std::string& archiveName)
+{
+    return !archiveName.empty() && PathExists(archiveName) && !IsEnterableDirectory(archiveName);
+}
+
+// The entry's description line when it must travel whole in the member.
+bool ReadLongLine(FileList& list, const FileEntry& entry, DescriptionLine& line)
+{
+    if (entry.LinePos < 0 || !list.Descriptions.Opened)
+        return false;
+    // A line that cannot be found again gets no member line.
+    if (!list.Descriptions.Reader.SeekLine(entry.LinePos))
+        return false;
+    ReadDescriptionLine(list.Descriptions.Reader, line);
+    return IsLongLine(line);
+}
+
+}  // namespace
+
+std::vector<std::string> ZipCommandWords(const BuilderSettings& settings, const std::string& listFile)
+{
+    std::vector<std::string> words{"pkzip"};
+    words.insert(words.end(), settings.ZipOptionWords.begin(), settings.ZipOptionWords.end());
+    words.push_back(settings.ArchiveName);
+    words.push_back("@" + listFile);
+    return words;
+}
+
+int ZipErrorLevelOf(int runResult)
+{
+    return static_cast<std::int8_t>(static_cast<std::uint8_t>(runResult & 0xFF));
+}
+
+void RunArchiveJob(std::unique_ptr<FileList> list, const BuilderSettings& settings, ArchiveJobContext& context,
+                   int& zipErrorLevel)
+{
+    // The owners outlive the writers, so every file is closed before it is removed.
+    TemporaryFile listFile, commentFile, memberFile;
+    TextWriter listWriter, commentWriter, memberWriter;
+    CreateTempFile(context.TempDir, "ziptmp1-", listFile, listWriter);
+    CreateTempFile(context.TempDir, "ziptmp2-", commentFile, commentWriter);
+    std::string memberName;
+    {
+        FileHandle file;
+        Check(CreateMemberFile(context.MemberDir, context.Random, file, memberName));
+        memberFile.Own(context.MemberDir + memberName);
+        memberWriter.Attach(std::move(file));
+    }
+
+    if (ArchiveExists(settings.ArchiveName))
+        ApplyArchiveOrder(*list, settings.ArchiveName, context.Separators, context.Device);
+
+    std::size_t markedCount = 0;
+    bool anyLongLine = false;
+    DescriptionLine line;
+    for (std::size_t row = 1; row <= list->Count(); ++row) {
+        const FileEntry& entry = list->GetRow(row);
+        if (!entry.Marked)
+            continue;
+        ++markedCount;
+        WriteLine(listWriter, settings.SourceDir + PadRight(entry.Name, 12));
+        WriteLine(commentWriter, entry.Description);
+        if (ReadLongLine(*list, entry, line)) {
+            WriteDescriptionLine(memberWriter, line);
+            Check(memberWriter.WriteLineEnd());
+            anyLongLine = true;
+        }
+    }
+    if (anyLongLine) {
+        WriteLine(listWriter, memberName);
+        WriteLine(commentWriter, LongDescriptionComment);
+    }
+    Check(listWriter.Close());
+    Check(commentWriter.Close());
+    Check(memberWriter.Close());
+
+    if (markedCount > 0) {
+        ProgramCommand command;
+        command.Words = ZipCommandWords(settings, listFile.Path());
+        command.InputFile = commentFile.Path();
+        // The list is not needed any more; its memory goes back before the run.
+        list.reset();
+        zipErrorLevel = ZipErrorLevelOf(context.RunThroughInterpreter(command));
+    }
+
+    Check(listFile.Remove());
+    Check(commentFile.Remove());
+    Check(memberFile.Remove());
+    if (zipErrorLevel != 0)
+        EndProgram(6);
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+#include "builder/builder_settings.h"
+#include "builder/file_list.h"
+#include "services/date_time_picture.h"
+#include "services/program_runner.h"
+#include "services/string_text_device.h"
+
+// The comment of the member that carries whole description lines.
+inline const std::string LongDescriptionComment = "Extended Description Info for TALMER";
+
+// What the archive job needs besides the settings and the list.
+struct ArchiveJobContext {
+    std::string TempDir;      // "" or a directory ending in "/"
+    std::string MemberDir;    // where the member file is made; "" the current directory
+    std::mt19937& Random;
+    const PictureSeparators& Separators;
+    StringTextDevice& Device;
+    // Runs the command through the command interpreter; the run result.
+    std::function<int(const ProgramCommand&)> RunThroughInterpreter;
+};
+
+// The archiver's command: "pkzip", the option words, the archive path and
+// "@" + the list file, each one word.
+std::vector<std::string> ZipCommandWords(const BuilderSettings& settings, const std::string& listFile);
+
+// The run result as the outcome line shows it: its low byte, signed.
+int ZipErrorLevelOf(int runResult);
+
+// Writes the list file, the comment file and the member for the marked
+// entries, releases the list, runs the archiver when anything is marked and
+// removes the three files on every way out. zipErrorLevel receives the run's
+// result; a non-zero one ends the program with code 6. Other failures end it
+// with their DOS code.
+void RunArchiveJob(std::unique_ptr<FileList> list, const BuilderSettings& settings, ArchiveJobContext& context,
+                   int& zipErrorLevel);

@@ -1,0 +1,38 @@
+#include "builder/archive_order.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include "builder/archive_directory.h"
+#include "services/text_chars.h"
+
+void ApplyArchiveOrder(FileList& list, const std::string& archiveName, const PictureSeparators& separators,
+                       StringTextDevice& device)
+{
+    // New files count down from the top, so they sort after the archive's.
+    std::uint16_t next = 65535;
+    for (std::size_t row = 1; row <= list.Count(); ++row) {
+        FileEntry& entry = list.GetRow(row);
+        if (entry.Marked)
+            entry.Order = next--;
+    }
+
+    const ArchiveReaderOptions options = BuilderReaderOptions();
+    FileHandle archive;
+    const std::uint16_t count = FindCentralDirectory(archive, archiveName, options);
+    std::unordered_map<std::string, std::uint16_t> firstPlace;
+    for (std::uint32_t place = 1; place <= count; ++place) {
+        const CentralEntry member = ReadCentralEntry(archive, options, separators, device);
+        firstPlace.emplace(LowerText(member.Name), static_cast<std::uint16_t>(place));
+    }
+    archive.Close();
+
+    for (std::size_t row = 1; row <= list.Count(); ++row) {
+        FileEntry& entry = list.GetRow(row);
+        if (!entry.Marked)
+            continue;
+        const auto found = firstPlace.find(entry.Key);
+        if (found != firstPlace.end())
+            entry.Order = found->second;
+    }
+    list.SortFileList(ArchiveOrder);
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The orders of the file list, as the "-o" letters choose them.
+enum SortOrderValue : std::uint8_t {
+    ArchiveOrder = 0,
+    ByName = 1,
+    ByExtension = 2,
+    ByDate = 3,
+    BySize = 4,
+    ByDescription = 5,
+    ByAField = 6,
+    Unsorted = 7,
+};
+
+// What the command line chose. Built once by ParseCommandLine; every later
+// step only reads it.
+struct BuilderSettings {
+    // The archiver's options as one text, as they read on its command line
+    // (brace groups, "-m ", "-ac " and the archive path).
+    std::string ZipOptions = "-ac ";
+    // The same options as separate words, without the archive path: the
+    // command is built from words so that no path is ever split at a blank.
+    std::vector<std::string> ZipOptionWords{"-ac"};
+    // Full path of the archive, in the case it was typed; "/dev/null" when
+    // only viewing.
+    std::string ArchiveName;
+    // While parsing, the joined file specification; afterwards SourceDir + "*.*".
+    std::string SearchPath = "*.*";
+    std::string SourceDir;    // the directory listed, ending in "/"
+    std::string FileMask;     // the masks, joined with "+" or ";"
+    std::string HeaderPath;   // SourceDir + FileMask
+    std::uint8_t SortOrder = ByName;
+    bool MarkAll = false;
+    bool MoveFiles = false;
+    bool ViewOnly = false;
+    std::uint8_t ClockStyle = 0;   // 0 the country's clock, 1 24-hour, 2 12-hour
+    std::string TimePicture;
+    unsigned PlainArgCount = 0;
+    bool OptionGroupClosed = false;
+    // The first argument as typed, lower-cased: shown in the list's heading.
+    std::string FirstArgumentLower;
+};

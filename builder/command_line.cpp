@@ -1,0 +1,187 @@
+#include "builder/command_line.h"
+
+#include "platform/paths.h"
+#include "services/program_exit.h"
+#include "services/text_chars.h"
+
+namespace {
+
+// On this host a word that begins with "/" is an absolute path, so only "-"
+// leads an option.
+bool IsOptionWord(const std::string& word) { return !word.empty() && word[0] == '-'; }
+
+bool IsJoiner(char c) { return c == '+' || c == ';'; }
+
+void ReadOptionLetters(const std::string& lowerWord, BuilderSettings& settings)
+{
+    for (std::size_t k = 1; k < lowerWord.size(); ++k) {
+        const char c = lowerWord[k];
+        const char next = k + 1 < lowerWord.size() ? lowerWord[k + 1] : '\0';
+        switch (c) {
+        case '?':
+        case 'h': EndProgram(5);
+        case 'a': settings.MarkAll = true; break;
+        case 'm': settings.MoveFiles = true; break;
+        case 'v': settings.ViewOnly = true; break;
+        case '2':
+            if (next == '4')
+                settings.ClockStyle = 1;
+            break;
+        case '1':
+            if (next == '2')
+                settings.ClockStyle = 2;
+            break;
+        default: break;
+        }
+    }
+}
+
+// A further plain argument joins the file specification. The shell has
+// already expanded an unquoted mask into paths, so each brings only its last
+// component: one directory is listed, whatever the later arguments hold.
+void JoinSpecification(const std::vector<std::string>& arguments, std::size_t& index, std::string& searchPath)
+{
+    const std::string& word = arguments[index];
+    if (IsJoiner(word[0])) {
+        if (word.size() == 1) {
+            if (index + 1 < arguments.size()) {
+                ++index;
+                searchPath += word + LastComponent(arguments[index]);
+            }
+            return;
+        }
+        searchPath += word[0] + LastComponent(word.substr(1));
+        return;
+    }
+    searchPath += "+" + LastComponent(word);
+}
+
+std::string FinalTimePicture(std::uint8_t clockStyle, const CountrySettings& country, PictureSeparators& separators)
+{
+    std::string picture = InternationalTimePicture(false, true, false, true, country, separators);
+    if (!picture.empty() && picture.back() == 'e')
+        picture.pop_back();
+    const bool endsInT = !picture.empty() && picture.back() == 't';
+    if (clockStyle == 2 && !endsInT)
+        picture += 't';
+    if (clockStyle == 1 && endsInT)
+        picture.pop_back();
+    return picture;
+}
+
+}  // namespace
+
+std::string WithZipExtension(const std::string& name)
+{
+    const std::string last = LastComponent(name);
+    const std::size_t dot = last.rfind('.');
+    if (dot == std::string::npos || dot + 1 == last.size())
+        return name + ".zip";
+    return name;
+}
+
+std::uint8_t SortOrderFromOption(const std::string& lowerWord, std::uint8_t current)
+{
+    std::size_t at = 2;
+    if (at < lowerWord.size() && lowerWord[at] == ':')
+        ++at;
+    if (at >= lowerWord.size())
+        return current;
+    switch (lowerWord[at]) {
+    case 'n': return ByName;
+    case 'e': return ByExtension;
+    case 'd': return ByDate;
+    case 's': return BySize;
+    case 'i': return ByDescription;
+    case 'c': return ByAField;
+    case 'u': return Unsorted;
+    default: return current;
+    }
+}
+
+std::string CollectBraceOptions(const std::vector<std::string>& arguments, std::size_t& index,
+                                BuilderSettings& settings, std::vector<std::string>& words)
+{
+    static const std::string accepted = "!3bekoqs";
+    settings.OptionGroupClosed = false;
+    std::string collected;
+    std::string word = arguments[index].substr(1);
+    for (;;) {
+        const std::size_t brace = word.find('}');
+        if (brace != std::string::npos) {
+            settings.OptionGroupClosed = true;
+            word.resize(brace);
+        }
+        if (word.size() > 1 && IsOptionWord(word)) {
+            const std::string second = LowerText(word.substr(1, 1));
+            if (second.size() == 1 && accepted.find(second[0]) != std::string::npos) {
+                collected += " " + word;
+                words.push_back(word);
+            }
+        }
+        // A group that never closes ends with the last argument.
+        if (settings.OptionGroupClosed || index + 1 >= arguments.size())
+            break;
+        ++index;
+        word = arguments[index];
+    }
+    return collected + " ";
+}
+
+BuilderSettings ParseCommandLine(const std::vector<std::string>& arguments, const std::string& currentDir,
+                                 const DirectoryTest& isDirectory, const CountrySettings& country,
+                                 PictureSeparators& separators)
+{
+    if (arguments.empty())
+        EndProgram(5);
+    BuilderSettings settings;
+    settings.FirstArgumentLower = LowerText(arguments[0]);
+
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const std::string lower = LowerText(argument);
+        if (!lower.empty() && lower[0] == '{') {
+            std::vector<std::string> groupWords;
+            const std::string group = CollectBraceOptions(arguments, i, settings, groupWords);
+            settings.ZipOptions = group + settings.ZipOptions;
+            settings.ZipOptionWords.insert(settings.ZipOptionWords.begin(), groupWords.begin(), groupWords.end());
+        } else if (IsOptionWord(lower)) {
+            if (lower.size() > 1 && lower[1] == 'o')
+                settings.SortOrder = SortOrderFromOption(lower, settings.SortOrder);
+            else
+                ReadOptionLetters(lower, settings);
+        } else if (!argument.empty()) {
+            ++settings.PlainArgCount;
+            if (settings.PlainArgCount == 1) {
+                settings.ArchiveName = LexicalFullPath(WithZipExtension(argument), currentDir);
+                settings.ZipOptions += settings.ArchiveName;
+            } else if (settings.PlainArgCount == 2) {
+                settings.SearchPath = argument;
+            } else {
+                JoinSpecification(arguments, i, settings.SearchPath);
+            }
+        }
+    }
+
+    settings.SearchPath = LexicalFullPath(settings.SearchPath, currentDir);
+    if (settings.SearchPath.back() != '/' && isDirectory(settings.SearchPath))
+        settings.SearchPath += '/';
+    const std::size_t slash = settings.SearchPath.rfind('/');
+    settings.SourceDir = settings.SearchPath.substr(0, slash + 1);
+    settings.FileMask = LowerText(settings.SearchPath.substr(slash + 1));
+    if (settings.FileMask.empty())
+        settings.FileMask = "*.*";
+    settings.SearchPath = settings.SourceDir + "*.*";
+    settings.HeaderPath = settings.SourceDir + settings.FileMask;
+
+    if (settings.MoveFiles) {
+        settings.ZipOptions = "-m " + settings.ZipOptions;
+        settings.ZipOptionWords.insert(settings.ZipOptionWords.begin(), "-m");
+    }
+    if (settings.ViewOnly) {
+        settings.ArchiveName = "/dev/null";
+        settings.SortOrder = ByAField;
+    }
+    settings.TimePicture = FinalTimePicture(settings.ClockStyle, country, separators);
+    return settings;
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+#include "builder/builder_settings.h"
+#include "platform/country.h"
+#include "services/date_time_picture.h"
+
+using DirectoryTest = std::function<bool(const std::string&)>;
+
+// Reads the arguments (without the program name) into the settings. Relative
+// names are taken against currentDir. Ends the program with code 5 when there
+// are no arguments or an option asks for help. Sets the time separator.
+BuilderSettings ParseCommandLine(const std::vector<std::string>& arguments, const std::string& currentDir,
+                                 const DirectoryTest& isDirectory, const CountrySettings& country,
+                                 PictureSeparators& separators);
+
+// Reads the brace group that starts at arguments[index]; index is left on the
+// argument that closed it (the last argument when none does). Returns the
+// group's accepted options as text (each after a blank, one blank at the end)
+// and appends them to words.
+std::string CollectBraceOptions(const std::vector<std::string>& arguments, std::size_t& index,
+                                BuilderSettings& settings, std::vector<std::string>& words);
+
+// name with ".zip" added when its last component has no extension.
+std::string WithZipExtension(const std::string& name);
+
+// The order a "-o" word asks for, or the current one when its letter is none of ours.
+std::uint8_t SortOrderFromOption(const std::string& lowerWord, std::uint8_t current);

@@ -1,0 +1,195 @@
+#include "builder/file_list.h"
+
+#include <algorithm>
+#include <functional>
+#include "platform/dos_error.h"
+#include "platform/file_system.h"
+#include "platform/file_time.h"
+#include "services/name_pattern.h"
+#include "services/program_exit.h"
+#include "services/text_chars.h"
+
+namespace {
+
+constexpr std::size_t ShownDescriptionLength = 59;
+
+std::string ExtensionOf(const std::string& name)
+{
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return {};
+    return CutChars(name.substr(dot + 1), 3);
+}
+
+struct EntryPictures {
+    std::string Date;
+    std::string Time;
+};
+
+FileEntry MakeEntry(const DirectoryEntry& file, const EntryPictures& pictures, const PictureSeparators& separators,
+                    bool marked)
+{
+    const DosDateTime stamp = LocalDateTime(file.ModifiedTime);
+    FileEntry entry;
+    entry.Name = file.Name;
+    entry.Ext = ExtensionOf(file.Name);
+    entry.Size = PadLeft(std::to_string(file.Size), 9);
+    entry.Date = CutChars("  " + DateText(pictures.Date, stamp.Day, stamp.Month, stamp.Year, separators), 10);
+    std::string time = TimeText(pictures.Time, TimeFromHMS(stamp.Hour, stamp.Minute, stamp.Second), separators);
+    // The morning mark of a 12-hour clock shows as a blank.
+    if (!time.empty() && time.back() == 'a')
+        time.back() = ' ';
+    entry.Time = CutChars(" " + time + " ", 8);
+    entry.Marked = marked;
+    return entry;
+}
+
+bool MatchesAnyWord(const std::string& name, const std::vector<std::string>& words)
+{
+    return std::any_of(words.begin(), words.end(),
+                       [&](const std::string& word) { return MatchFileName(name, word); });
+}
+
+using EntryOrder = std::function<bool(const FileEntry&, const FileEntry&)>;
+
+EntryOrder ComesBefore(std::uint8_t order)
+{
+    switch (order) {
+    case ArchiveOrder:
+        return [](const FileEntry& a, const FileEntry& b) { return a.Order < b.Order; };
+    case ByExtension:
+        return [](const FileEntry& a, const FileEntry& b) {
+            return a.Ext < b.Ext || (a.Ext == b.Ext && a.Key < b.Key);
+        };
+    case ByDate:
+        return [](const FileEntry& a, const FileEntry& b) { return a.Date > b.Date; };
+    case BySize:
+        return [](const FileEntry& a, const FileEntry& b) { return a.Size > b.Size; };
+    case ByDescription:
+        return [](const FileEntry& a, const FileEntry& b) {
+            if (a.Description.empty() || b.Description.empty())
+                return b.Description.empty() && !a.Description.empty();
+            return a.Description < b.Description;
+        };
+    case ByAField:
+        return [](const FileEntry& a, const FileEntry& b) {
+            return a.AField > b.AField || (a.AField == b.AField && a.Key < b.Key);
+        };
+    default:
+        return [](const FileEntry& a, const FileEntry& b) { return a.Key < b.Key; };
+    }
+}
+
+}  // namespace
+
+std::string FileList::RowText(std::size_t row) const
+{
+    const FileEntry& entry = GetRow(row);
+    return PadRight(entry.Name, 12) + entry.Size + entry.Date + entry.Time;
+}
+
+FileEntry& FileList::Add(FileEntry entry)
+{
+    entry.Key = LowerText(entry.Name);
+    const std::size_t index = Entries.size();
+    Entries.push_back(std::move(entry));
+    Rows.push_back(index);
+    ByKey[Entries.back().Key].push_back(index);
+    return Entries.back();
+}
+
+FileEntry* FileList::Find(const std::string& name)
+{
+    const auto found = ByKey.find(LowerText(name));
+    if (found == ByKey.end())
+        return nullptr;
+    for (const std::size_t index : found->second)
+        if (Entries[index].Name == name)
+            return &Entries[index];
+    return &Entries[found->second.front()];
+}
+
+void FileList::SortFileList(std::uint8_t order)
+{
+    if (order == Unsorted)
+        return;
+    const EntryOrder before = ComesBefore(order);
+    std::sort(Rows.begin(), Rows.end(),
+              [&](std::size_t a, std::size_t b) { return before(Entries[a], Entries[b]); });
+}
+
+std::vector<std::string> MaskWords(const std::string& fileMask)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : fileMask) {
+        if (c == ' ' || c == '+' || c == ';') {
+            if (!word.empty())
+                words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty())
+        words.push_back(word);
+    return words;
+}
+
+void AttachDescriptions(FileList& list, const std::string& path)
+{
+    if (!OpenDescriptionFile(path, list.Descriptions))
+        return;
+    TextReader& reader = list.Descriptions.Reader;
+    DescriptionLine line;
+    while (!reader.AtEnd()) {
+        const std::int64_t position = reader.LinePosition();
+        ReadDescriptionLine(reader, line);
+        if (line.empty())
+            continue;
+        const std::string name = GetField(line, NameField);
+        FileEntry* entry = name.empty() ? nullptr : list.Find(name);
+        if (entry == nullptr)
+            continue;
+        entry->LinePos = position;
+        // A later line without a description keeps an earlier description.
+        const std::string description = CutChars(GetField(line, DescriptionField), ShownDescriptionLength);
+        if (!description.empty())
+            entry->Description = description;
+        const std::string aField = GetField(line, 'A');
+        if (!aField.empty())
+            list.HasAField = true;
+        entry->AField = aField;
+    }
+}
+
+std::unique_ptr<FileList> BuildFileList(const BuilderSettings& settings, const CountrySettings& country,
+                                        PictureSeparators& separators)
+{
+    std::vector<DirectoryEntry> files;
+    const int code = ListRegularFiles(settings.SourceDir, files);
+    if (code != 0)
+        EndProgram(code);
+
+    const std::vector<std::string> words = MaskWords(settings.FileMask);
+    const std::string descriptionPath = DescriptionFilePath(settings.SourceDir);
+    EntryPictures pictures;
+    pictures.Date = InternationalDatePicture(false, true, country, separators);
+    pictures.Time = settings.TimePicture;
+
+    auto list = std::make_unique<FileList>();
+    for (const DirectoryEntry& file : files) {
+        const std::string fullName = settings.SourceDir + file.Name;
+        if (fullName == settings.ArchiveName || fullName == descriptionPath || !MatchesAnyWord(file.Name, words))
+            continue;
+        if (list->Count() == MaxListedFiles)
+            EndProgram(TooManyFilesCode);
+        list->Add(MakeEntry(file, pictures, separators, settings.MarkAll));
+    }
+    if (list->Count() == 0)
+        EndProgram(DosCode::NoMoreFiles);
+
+    AttachDescriptions(*list, descriptionPath);
+    list->SortFileList(settings.SortOrder);
+    return list;
+}

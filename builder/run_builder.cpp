@@ -1,0 +1,32 @@
+#include "builder/run_builder.h"
+
+#include "builder/archive_job.h"
+#include "builder/file_list.h"
+#include "services/program_exit.h"
+
+namespace {
+constexpr int PickWindowFailureCode = 210;
+}
+
+void RunBuilder(BuilderRun& run)
+{
+    const BuilderSettings settings =
+        ParseCommandLine(run.Arguments, run.CurrentDir, run.IsDirectory, run.Country, run.Separators);
+    run.Outcome.ArchiveName = settings.ArchiveName;
+    run.Outcome.HeaderPath = settings.HeaderPath;
+
+    std::unique_ptr<FileList> list = BuildFileList(settings, run.Country, run.Separators);
+
+    if (!settings.MarkAll) {
+        if (run.Picker == nullptr || !run.Picker->PickFiles(*list, settings, settings.FirstArgumentLower)) {
+            *run.Out << "\a" << "Init Failure in ZL" << " Status=0" << '\n';
+            run.Out->flush();
+            EndProgram(PickWindowFailureCode);
+        }
+    }
+
+    if (!settings.ViewOnly) {
+        ArchiveJobContext context{run.TempDir, "", run.Random, run.Separators, run.Device, run.RunThroughInterpreter};
+        RunArchiveJob(std::move(list), settings, context, run.Outcome.ZipErrorLevel);
+    }
+}
