@@ -1,0 +1,55 @@
+#include "platform/terminal_key_map.h"
+#include <curses.h>
+#include "platform/terminal_keys.h"
+
+std::uint16_t PcKeyForCharacter(std::uint32_t c) {
+    switch (c) {
+    case 0x0D: return Key::Enter;
+    case 0x0A: return Key::CtrlEnter;
+    case 0x1B: return Key::Escape;
+    case 0x09: return Key::Tab;
+    case 0x20: return Key::Space;
+    case 0x7F: return Key::Backspace;   // what most terminals send for Backspace
+    default: break;
+    }
+    if (c < 0x7F)
+        return static_cast<std::uint16_t>(c);
+    // Characters beyond ASCII have no place in an 8-bit key word.
+    return 0;
+}
+
+std::uint16_t PcKeyForFunctionKey(int code) {
+    if (code >= KEY_F(1) && code <= KEY_F(10))
+        return static_cast<std::uint16_t>((0x3B + (code - KEY_F(1))) << 8);
+    switch (code) {
+    case KEY_UP: return Key::Up;
+    case KEY_DOWN: return Key::Down;
+    case KEY_LEFT: return Key::Left;
+    case KEY_RIGHT: return Key::Right;
+    case KEY_PPAGE: return Key::PageUp;
+    case KEY_NPAGE: return Key::PageDown;
+    case KEY_HOME: return Key::Home;
+    case KEY_END: return Key::End;
+    case KEY_IC: return Key::Insert;
+    case KEY_DC: return Key::Delete;
+    case KEY_BTAB: return Key::ShiftTab;
+    case KEY_ENTER: return Key::Enter;
+    case KEY_BACKSPACE: return Key::Backspace;
+    // Keypad keys some terminals send in application mode.
+    case KEY_A1: return Key::Home;
+    case KEY_A3: return Key::PageUp;
+    case KEY_C1: return Key::End;
+    case KEY_C3: return Key::PageDown;
+    default: return 0;
+    }
+}
+
+std::uint16_t PcKeyForMouseButtons(unsigned long buttonState) {
+    if (buttonState & (BUTTON1_PRESSED | BUTTON1_CLICKED))
+        return Key::MouseLeft;
+    if (buttonState & (BUTTON3_PRESSED | BUTTON3_CLICKED))
+        return Key::MouseRight;
+    if (buttonState & (BUTTON2_PRESSED | BUTTON2_CLICKED))
+        return Key::MouseBoth;
+    return 0;
+}

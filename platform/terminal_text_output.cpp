@@ -1,0 +1,32 @@
+#include "platform/terminal_text_output.h"
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <langinfo.h>
+#include <locale.h>
+#include "platform/terminal_console.h"
+
+void StandardTextOutput::Write(const std::string& bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
+}
+
+bool StandardTextOutput::IsTerminal() {
+    return StandardOutputIsTerminal();
+}
+
+bool StandardTextOutput::Utf8() {
+    // The user's locale, whether or not the program has set it yet.
+    locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    if (user == static_cast<locale_t>(nullptr))
+        return false;
+    const char* codeset = nl_langinfo_l(CODESET, user);
+    bool utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+    freelocale(user);
+    return utf8;
+}
+
+void StandardTextOutput::ClearScreen() {
+    ClearConsoleScreen();
+}
