@@ -18,6 +18,8 @@ public:
     int OpenForReadWrite(const std::string& path);
     // Creates or empties path for writing (mode 0666 less the umask).
     int CreateTruncate(const std::string& path);
+    // Opens path for writing at its end, creating it when missing (mode 0666 less the umask).
+    int OpenForAppend(const std::string& path);
     // Creates path only when nothing is there; never through a symlink. 80 when it exists.
     int CreateExclusive(const std::string& path);
     // Creates a new file dir + prefix + six unique characters + suffix (mode 0600),

@@ -1,0 +1,167 @@
+#include "platform/file_handle.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "platform/dos_error.h"
+
+namespace {
+
+int OpenRetrying(const std::string& path, int flags, mode_t mode) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// A failed write is a write error whatever the reason, unless the system
+// names something more precise (no permission, read-only medium...).
+int WriteErrorFromErrno(int err) {
+    const int code = DosErrorFromErrno(err);
+    if (code == DosCode::ReadError) return DosCode::WriteError;
+    return code;
+}
+
+}  // namespace
+
+FileHandle::~FileHandle() { Close(); }
+
+FileHandle::FileHandle(FileHandle&& other) noexcept : Fd(std::exchange(other.Fd, -1)) {}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+        Close();
+        Fd = std::exchange(other.Fd, -1);
+    }
+    return *this;
+}
+
+int FileHandle::OpenForReading(const std::string& path) {
+    Close();
+    const int fd = OpenRetrying(path, O_RDONLY, 0);
+    if (fd < 0) return DosErrorFromErrno(errno, path);
+    // A directory opens on this host but cannot be read as a file.
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return DosErrorFromErrno(EISDIR, path);
+    }
+    Fd = fd;
+    return DosCode::Success;
+}
+
+int FileHandle::OpenForReadWrite(const std::string& path) {
+    Close();
+    const int fd = OpenRetrying(path, O_RDWR, 0);
+    if (fd < 0) return DosErrorFromErrno(errno, path);
+    Fd = fd;
+    return DosCode::Success;
+}
+
+int FileHandle::CreateTruncate(const std::string& path) {
+    Close();
+    const int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0) return DosErrorFromErrno(errno, path);
+    Fd = fd;
+    return DosCode::Success;
+}
+
+int FileHandle::OpenForAppend(const std::string& path) {
+    Close();
+    const int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_APPEND, 0666);
+    if (fd < 0) return DosErrorFromErrno(errno, path);
+    Fd = fd;
+    return DosCode::Success;
+}
+
+int FileHandle::CreateExclusive(const std::string& path) {
+    Close();
+    const int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    if (fd < 0) return DosErrorFromErrno(errno, path);
+    Fd = fd;
+    return DosCode::Success;
+}
+
+int FileHandle::CreateUnique(const std::string& dir, const std::string& prefix,
+                             const std::string& suffix, std::string& path) {
+    Close();
+    const std::string pattern = dir + prefix + "XXXXXX" + suffix;
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    int fd;
+    do {
+        // mkostemps creates with O_EXCL and mode 0600: never through a symlink,
+        // never a file someone else made.
+        fd = ::mkostemps(name.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return DosErrorFromErrno(errno, pattern);
+    Fd = fd;
+    path.assign(name.data());
+    return DosCode::Success;
+}
+
+int FileHandle::Read(void* buffer, std::size_t count, std::size_t& got) {
+    got = 0;
+    if (Fd < 0) return DosCode::FileNotOpen;
+    ssize_t n;
+    do {
+        n = ::read(Fd, buffer, count);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return DosErrorFromErrno(errno);
+    got = static_cast<std::size_t>(n);
+    return DosCode::Success;
+}
+
+int FileHandle::Write(const void* buffer, std::size_t count) {
+    if (Fd < 0) return DosCode::FileNotOpen;
+    const char* bytes = static_cast<const char*>(buffer);
+    while (count > 0) {
+        const ssize_t n = ::write(Fd, bytes, count);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return WriteErrorFromErrno(errno);
+        }
+        if (n == 0) return DosCode::WriteError;
+        bytes += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return DosCode::Success;
+}
+
+int FileHandle::Seek(std::int64_t offset, std::int64_t& position) {
+    if (Fd < 0) return DosCode::FileNotOpen;
+    const off_t result = ::lseek(Fd, static_cast<off_t>(offset), SEEK_SET);
+    if (result < 0) return DosErrorFromErrno(errno);
+    position = static_cast<std::int64_t>(result);
+    return DosCode::Success;
+}
+
+int FileHandle::Position(std::int64_t& position) const {
+    if (Fd < 0) return DosCode::FileNotOpen;
+    const off_t result = ::lseek(Fd, 0, SEEK_CUR);
+    if (result < 0) return DosErrorFromErrno(errno);
+    position = static_cast<std::int64_t>(result);
+    return DosCode::Success;
+}
+
+int FileHandle::Size(std::int64_t& size) const {
+    if (Fd < 0) return DosCode::FileNotOpen;
+    struct stat info {};
+    if (::fstat(Fd, &info) != 0) return DosErrorFromErrno(errno);
+    size = static_cast<std::int64_t>(info.st_size);
+    return DosCode::Success;
+}
+
+int FileHandle::Close() {
+    if (Fd < 0) return DosCode::FileNotOpen;
+    const int fd = std::exchange(Fd, -1);
+    // Linux releases the descriptor even when close reports EINTR: no retry.
+    if (::close(fd) != 0 && errno != EINTR) return WriteErrorFromErrno(errno);
+    return DosCode::Success;
+}

@@ -1,0 +1,54 @@
+#include "platform/unicode_case.h"
+
+#include <locale.h>
+#include <wchar.h>
+#include <wctype.h>
+
+namespace {
+
+// The case and width tables come from the C library's UTF-8 locale, made once
+// and never changed, so the results do not depend on the user's locale.
+locale_t Utf8Locale() {
+    static const locale_t locale = [] {
+        locale_t made = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+        if (made == static_cast<locale_t>(nullptr)) {
+            made = newlocale(LC_CTYPE_MASK, "C.utf8", static_cast<locale_t>(nullptr));
+        }
+        return made;
+    }();
+    return locale;
+}
+
+bool IsAsciiCapital(char32_t c) { return c >= U'A' && c <= U'Z'; }
+
+}  // namespace
+
+char32_t SimpleLowerCase(char32_t c) {
+    if (c < 0x80) {
+        return IsAsciiCapital(c) ? c + (U'a' - U'A') : c;
+    }
+    if (c > 0x10FFFF) {
+        return c;
+    }
+    const locale_t locale = Utf8Locale();
+    if (locale == static_cast<locale_t>(nullptr)) {
+        return c;
+    }
+    const wint_t lower = towlower_l(static_cast<wint_t>(c), locale);
+    return static_cast<char32_t>(lower);
+}
+
+int DisplayWidth(char32_t c) {
+    if (c >= 0x20 && c < 0x7F) {
+        return 1;
+    }
+    const locale_t locale = Utf8Locale();
+    if (locale == static_cast<locale_t>(nullptr) || c > 0x10FFFF) {
+        return 1;
+    }
+    // wcwidth has no locale argument: switch this thread's locale around the call.
+    const locale_t previous = uselocale(locale);
+    const int width = wcwidth(static_cast<wchar_t>(c));
+    uselocale(previous);
+    return width < 0 ? 1 : width;
+}
