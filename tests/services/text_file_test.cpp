@@ -1,0 +1,241 @@
+#include "services/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/dos_error.h"
+#include "platform/file_handle.h"
+#include "services/program_exit.h"
+#include "services_temp_dir.h"
+
+namespace {
+
+// The code EndProgram was called with, or -1 when the call returned.
+template <typename Call>
+int ExitCodeOf(Call call) {
+    try {
+        call();
+    } catch (const ProgramExit& exit) {
+        return exit.Code;
+    }
+    return -1;
+}
+
+TEST(FileHandle, OpenErrorsGiveDosCodes) {
+    ServicesTempDir temp;
+    FileHandle file;
+    EXPECT_EQ(file.OpenForReading(temp.Dir() + "missing.txt"), DosCode::FileNotFound);
+    EXPECT_EQ(file.OpenForReading(temp.Dir() + "nodir/missing.txt"), DosCode::PathNotFound);
+    EXPECT_EQ(file.OpenForReading(temp.Dir()), DosCode::AccessDenied);
+    EXPECT_EQ(file.CreateTruncate(temp.Dir() + "nodir/new.txt"), DosCode::PathNotFound);
+    EXPECT_FALSE(file.IsOpen());
+    std::size_t got = 0;
+    char byte;
+    EXPECT_EQ(file.Read(&byte, 1, got), DosCode::FileNotOpen);
+    EXPECT_EQ(file.Write("x", 1), DosCode::FileNotOpen);
+}
+
+TEST(FileHandle, UnreadableFileIsAccessDenied) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    ServicesTempDir temp;
+    const std::string path = temp.Write("secret.txt", "x");
+    ::chmod(path.c_str(), 0);
+    FileHandle file;
+    EXPECT_EQ(file.OpenForReading(path), DosCode::AccessDenied);
+}
+
+TEST(FileHandle, WritesReadsSeeksAndMoves) {
+    ServicesTempDir temp;
+    const std::string path = temp.Dir() + "data.bin";
+    FileHandle file;
+    ASSERT_EQ(file.CreateTruncate(path), 0);
+    ASSERT_EQ(file.Write("hello world", 11), 0);
+    std::int64_t size = 0;
+    ASSERT_EQ(file.Size(size), 0);
+    EXPECT_EQ(size, 11);
+
+    FileHandle moved(std::move(file));
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_TRUE(moved.IsOpen());
+    EXPECT_EQ(moved.Close(), 0);
+    EXPECT_EQ(moved.Close(), DosCode::FileNotOpen);
+
+    FileHandle reader;
+    ASSERT_EQ(reader.OpenForReading(path), 0);
+    std::int64_t position = -1;
+    ASSERT_EQ(reader.Seek(6, position), 0);
+    EXPECT_EQ(position, 6);
+    char buffer[16] = {};
+    std::size_t got = 0;
+    ASSERT_EQ(reader.Read(buffer, sizeof buffer, got), 0);
+    EXPECT_EQ(std::string(buffer, got), "world");
+    ASSERT_EQ(reader.Position(position), 0);
+    EXPECT_EQ(position, 11);
+    ASSERT_EQ(reader.Read(buffer, sizeof buffer, got), 0);
+    EXPECT_EQ(got, 0u);
+
+    FileHandle appender;
+    ASSERT_EQ(appender.OpenForAppend(path), 0);
+    ASSERT_EQ(appender.Write("!", 1), 0);
+    appender.Close();
+    EXPECT_EQ(ServicesTempDir::Read(path), "hello world!");
+}
+
+TEST(FileHandle, ExclusiveCreationNeverReusesOrFollows) {
+    ServicesTempDir temp;
+    const std::string existing = temp.Write("vexo_abc.def", "old");
+    FileHandle file;
+    EXPECT_EQ(file.CreateExclusive(existing), DosCode::FileExists);
+    EXPECT_EQ(ServicesTempDir::Read(existing), "old");
+
+    // A planted symlink is not followed: its target is not created.
+    const std::string link = temp.Dir() + "vexo_lnk.xyz";
+    ASSERT_EQ(::symlink((temp.Dir() + "target").c_str(), link.c_str()), 0);
+    EXPECT_NE(file.CreateExclusive(link), 0);
+    EXPECT_NE(::access((temp.Dir() + "target").c_str(), F_OK), 0);
+
+    ASSERT_EQ(file.CreateExclusive(temp.Dir() + "vexo_new.abc"), 0);
+    EXPECT_TRUE(file.IsOpen());
+}
+
+TEST(FileHandle, UniqueFilesArePrivateAndDistinct) {
+    ServicesTempDir temp;
+    FileHandle first, second;
+    std::string firstPath, secondPath;
+    ASSERT_EQ(first.CreateUnique(temp.Dir(), "ziptmp1-", ".tmp", firstPath), 0);
+    ASSERT_EQ(second.CreateUnique(temp.Dir(), "ziptmp1-", ".tmp", secondPath), 0);
+    EXPECT_NE(firstPath, secondPath);
+    for (const std::string& path : {firstPath, secondPath}) {
+        const std::string name = path.substr(temp.Dir().size());
+        EXPECT_EQ(name.size(), std::string("ziptmp1-XXXXXX.tmp").size()) << name;
+        EXPECT_EQ(name.rfind("ziptmp1-", 0), 0u) << name;
+        EXPECT_EQ(name.substr(name.size() - 4), ".tmp") << name;
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
+    std::string unused;
+    EXPECT_EQ(first.CreateUnique(temp.Dir() + "nodir/", "x", "", unused), DosCode::PathNotFound);
+}
+
+TEST(TextReader, ReadsBytesThenCtrlZAtTheEnd) {
+    ServicesTempDir temp;
+    TextReader reader;
+    EXPECT_EQ(reader.Open(temp.Dir() + "missing"), DosCode::FileNotFound);
+    EXPECT_EQ(reader.LinePosition(), -1);
+    EXPECT_FALSE(reader.SeekLine(0));
+
+    ASSERT_EQ(reader.Open(temp.Write("ab.txt", "ab")), 0);
+    EXPECT_FALSE(reader.AtEnd());
+    EXPECT_EQ(reader.ReadChar(), 'a');
+    EXPECT_EQ(reader.LinePosition(), 1);
+    EXPECT_EQ(reader.ReadChar(), 'b');
+    EXPECT_TRUE(reader.AtEnd());
+    EXPECT_EQ(reader.ReadChar(), '\x1A');
+    EXPECT_EQ(reader.ReadChar(), '\x1A');
+    EXPECT_EQ(reader.LinePosition(), 2);
+
+    // A Ctrl-Z in the file counts as the end for AtEnd but is still a byte.
+    ASSERT_EQ(reader.Open(temp.Write("z.txt", "\x1Ax")), 0);
+    EXPECT_TRUE(reader.AtEnd());
+    EXPECT_EQ(reader.ReadChar(), '\x1A');
+    EXPECT_FALSE(reader.AtEnd());
+    EXPECT_EQ(reader.ReadChar(), 'x');
+}
+
+TEST(TextReader, SeeksInsideTheBufferWithoutSystemCalls) {
+    ServicesTempDir temp;
+    std::string content;
+    for (int i = 0; i < 3000; ++i) content += static_cast<char>('a' + i % 26);
+    TextReader reader;
+    ASSERT_EQ(reader.Open(temp.Write("big.txt", content)), 0);
+    for (int i = 0; i < 100; ++i) reader.ReadChar();
+    const std::size_t seeks = reader.SeekCalls();
+    ASSERT_TRUE(reader.SeekLine(10));
+    EXPECT_EQ(reader.ReadChar(), content[10]);
+    ASSERT_TRUE(reader.SeekLine(2999));
+    EXPECT_EQ(reader.ReadChar(), content[2999]);
+    ASSERT_TRUE(reader.SeekLine(0));
+    EXPECT_EQ(reader.ReadChar(), content[0]);
+    EXPECT_EQ(reader.SeekCalls(), seeks);
+}
+
+TEST(TextReader, SeeksOutsideTheBufferThroughTheSystem) {
+    ServicesTempDir temp;
+    std::string content;
+    for (int i = 0; i < 20000; ++i) content += static_cast<char>('a' + (i * 7) % 26);
+    TextReader reader;
+    ASSERT_EQ(reader.Open(temp.Write("big.txt", content)), 0);
+    for (int i = 0; i < 10000; ++i) ASSERT_EQ(reader.ReadChar(), content[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(reader.LinePosition(), 10000);
+    const std::size_t seeks = reader.SeekCalls();
+    ASSERT_TRUE(reader.SeekLine(5));
+    EXPECT_EQ(reader.SeekCalls(), seeks + 1);
+    EXPECT_EQ(reader.LinePosition(), 5);
+    for (int i = 5; i < 9000; ++i) ASSERT_EQ(reader.ReadChar(), content[static_cast<std::size_t>(i)]);
+    ASSERT_TRUE(reader.SeekLine(19999));
+    EXPECT_EQ(reader.ReadChar(), content[19999]);
+    EXPECT_EQ(reader.ReadChar(), '\x1A');
+    EXPECT_FALSE(reader.SeekLine(-1));
+}
+
+TEST(TextReader, ReadErrorsEndTheProgram) {
+    TextReader closed;
+    EXPECT_EQ(ExitCodeOf([&] { closed.ReadChar(); }), DosCode::FileNotOpen);
+
+    // Offset 0 of a process's own memory is never mapped: reading it fails with EIO.
+    TextReader reader;
+    if (reader.Open("/proc/self/mem") != 0) GTEST_SKIP() << "no /proc/self/mem";
+    EXPECT_EQ(ExitCodeOf([&] { reader.ReadChar(); }), DosCode::ReadError);
+}
+
+TEST(TextWriter, BuffersWritesLineEndsAndAppends) {
+    ServicesTempDir temp;
+    const std::string path = temp.Dir() + "out.txt";
+    {
+        TextWriter writer;
+        ASSERT_EQ(writer.Create(path), 0);
+        EXPECT_EQ(writer.Write("first"), 0);
+        EXPECT_EQ(writer.WriteLineEnd(), 0);
+        EXPECT_EQ(writer.Write(std::string(10000, 'x')), 0);
+        EXPECT_EQ(writer.Close(), 0);
+        EXPECT_EQ(writer.Write("late"), DosCode::FileNotOpen);
+    }
+    EXPECT_EQ(ServicesTempDir::Read(path), "first\r\n" + std::string(10000, 'x'));
+    {
+        TextWriter writer;
+        ASSERT_EQ(writer.Append(path), 0);
+        writer.Write("!");
+        // The destructor flushes what is pending.
+    }
+    EXPECT_EQ(ServicesTempDir::Read(path), "first\r\n" + std::string(10000, 'x') + "!");
+
+    TextWriter writer;
+    ASSERT_EQ(writer.Create(path), 0);
+    EXPECT_EQ(writer.Close(), 0);
+    EXPECT_EQ(ServicesTempDir::Read(path), "");
+
+    FileHandle unique;
+    std::string uniquePath;
+    ASSERT_EQ(unique.CreateUnique(temp.Dir(), "TALMER-", ".tmp", uniquePath), 0);
+    writer.Attach(std::move(unique));
+    writer.Write("a.txt");
+    writer.WriteLineEnd();
+    EXPECT_EQ(writer.Close(), 0);
+    EXPECT_EQ(ServicesTempDir::Read(uniquePath), "a.txt\r\n");
+}
+
+TEST(TextWriter, FullDiskIsWriteError) {
+    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    TextWriter writer;
+    ASSERT_EQ(writer.Append("/dev/full"), 0);
+    EXPECT_EQ(writer.Write("abc"), 0);   // still buffered
+    EXPECT_EQ(writer.Close(), DosCode::WriteError);
+    ASSERT_EQ(writer.Append("/dev/full"), 0);
+    EXPECT_EQ(writer.Write(std::string(5000, 'y')), DosCode::WriteError);
+}
+
+}  // namespace
