@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include "builder/archive_directory.h"
+#include "tests/builder/builder_test_helpers.h"
+
+namespace {
+
+// 15 August 1991, 14:30:00 and 09:05:00 as DOS stamps.
+constexpr std::uint32_t Afternoon = (5903u << 16) | (14u << 11) | (30u << 5);
+constexpr std::uint32_t Morning = (5903u << 16) | (9u << 11) | (5u << 5);
+
+std::vector<CentralEntry> ReadAll(const std::string& path, const ArchiveReaderOptions& options,
+                                  const PictureSeparators& separators = {})
+{
+    StringTextDevice device;
+    FileHandle file;
+    const std::uint16_t count = FindCentralDirectory(file, path, options);
+    std::vector<CentralEntry> entries;
+    for (std::uint16_t k = 0; k < count; ++k)
+        entries.push_back(ReadCentralEntry(file, options, separators, device));
+    return entries;
+}
+
+int BuilderCode(const std::string& path)
+{
+    return ExitCodeOf([&] { ReadAll(path, BuilderReaderOptions()); });
+}
+
+int ExtractorCode(const std::string& path)
+{
+    return ExitCodeOf([&] { ReadAll(path, ExtractorReaderOptions("mm/dd/yy", "hh:mm")); });
+}
+
+// An archive of the given central entries (no member data needed) and comment.
+std::string Archive(const std::vector<std::string>& headers, const std::string& comment = {},
+                    const std::string& leading = "local data")
+{
+    std::string directory;
+    for (const std::string& header : headers)
+        directory += header;
+    return leading + directory +
+           EndRecord(static_cast<unsigned>(headers.size()), static_cast<std::uint32_t>(directory.size()),
+                     static_cast<std::uint32_t>(leading.size()), comment);
+}
+
+class ArchiveDirectoryTest : public ::testing::Test {
+protected:
+    ScratchDir Dir;
+    std::string Zip = Dir / "arc.zip";
+};
+
+TEST_F(ArchiveDirectoryTest, BuilderListingLine)
+{
+    WriteBytes(Zip, Archive({CentralHeader("README.TXT", 1234, Afternoon, {}, "Notes")}));
+    const std::vector<CentralEntry> entries = ReadAll(Zip, BuilderReaderOptions());
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].Line, "README.TXT       1234  08-15-91  14:30 Notes");
+    EXPECT_EQ(entries[0].Name, "README.TXT");
+    EXPECT_EQ(entries[0].Comment, "Notes");
+    EXPECT_EQ(entries[0].Size, 1234u);
+    EXPECT_EQ(entries[0].DosStamp, Afternoon);
+}
+
+TEST_F(ArchiveDirectoryTest, BuilderDateIgnoresTheCountryButTimeTakesItsSeparator)
+{
+    PictureSeparators separators;
+    separators.DateSeparator = ".";
+    separators.TimeSeparator = ".";
+    WriteBytes(Zip, Archive({CentralHeader("a", 7, Morning)}));
+    EXPECT_EQ(ReadAll(Zip, BuilderReaderOptions(), separators)[0].Line, "a                   7  08-15-91  09.05 ");
+}
+
+TEST_F(ArchiveDirectoryTest, ExtractorUsesTheCountryPicturesAndBlanksTheMorningMark)
+{
+    WriteBytes(Zip, Archive({CentralHeader("README.TXT", 1234, Morning, {}, "Read me first"),
+                             CentralHeader("b", 1, Afternoon)}));
+    const std::vector<CentralEntry> entries = ReadAll(Zip, ExtractorReaderOptions("dd/mm/yy", "hh:mmt"));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].Line, "README.TXT       1234  15/08/91 09:05  Read me first");
+    EXPECT_EQ(entries[1].Line, "b                   1  15/08/91 02:30p ");
+    EXPECT_EQ(entries[1].DosStamp, Afternoon);
+}
+
+TEST_F(ArchiveDirectoryTest, ExtraFieldIsSkippedAndLongFieldsAreReadWhole)
+{
+    const std::string longComment(300, 'c');
+    const std::string longName = "docs/a very long member name.txt";
+    WriteBytes(Zip, Archive({CentralHeader("one", 1, Afternoon, std::string(40, 'x'), "after extra"),
+                             CentralHeader(longName, 2, Afternoon, "ex", longComment),
+                             CentralHeader("three", 3, Afternoon, {}, "last")}));
+    const std::vector<CentralEntry> entries = ReadAll(Zip, BuilderReaderOptions());
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].Comment, "after extra");
+    EXPECT_EQ(entries[0].Line.substr(39), "after extra");
+    EXPECT_EQ(entries[1].Name, longName);
+    EXPECT_EQ(entries[1].Comment, longComment);
+    // The line keeps what fits; the name pushes the columns right and is not cut.
+    EXPECT_EQ(entries[1].Line.size(), 255u);
+    EXPECT_EQ(entries[1].Line.substr(0, longName.size() + 9), longName + "        2");
+    EXPECT_EQ(entries[2].Line, "three               3  08-15-91  14:30 last");
+}
+
+TEST_F(ArchiveDirectoryTest, EndRecordSearchWindow)
+{
+    // No comment: found in the first window; 200 bytes: only in the second;
+    // 8168 bytes: the record starts exactly 8190 bytes before the end.
+    for (const std::size_t length : {std::size_t{0}, std::size_t{200}, std::size_t{8168}}) {
+        SCOPED_TRACE(length);
+        WriteBytes(Zip, Archive({CentralHeader("x", 1, Afternoon)}, std::string(length, 'z')));
+        EXPECT_EQ(ReadAll(Zip, BuilderReaderOptions()).size(), 1u);
+    }
+    WriteBytes(Zip, Archive({CentralHeader("x", 1, Afternoon)}, std::string(8169, 'z')));
+    EXPECT_EQ(BuilderCode(Zip), 9);
+    EXPECT_EQ(ExtractorCode(Zip), 8);
+}
+
+TEST_F(ArchiveDirectoryTest, TheLowerOfTwoSignaturesWins)
+{
+    // The archive comment holds a second end record, one that names another disk.
+    const std::string fake = EndRecord(1, 0, 0, {}, 0, 1);
+    WriteBytes(Zip, Archive({CentralHeader("x", 1, Afternoon)}, fake));
+    EXPECT_EQ(ReadAll(Zip, BuilderReaderOptions()).at(0).Name, "x");
+
+    // The other way round: the first one found is the one naming another disk.
+    const std::string directory = CentralHeader("x", 1, Afternoon);
+    const std::string real = EndRecord(1, static_cast<std::uint32_t>(directory.size()), 0);
+    WriteBytes(Zip, directory + fake + real);
+    EXPECT_EQ(BuilderCode(Zip), 9);
+}
+
+TEST_F(ArchiveDirectoryTest, FilesWithoutAnEndRecord)
+{
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"empty", ""},
+        {"ten bytes", "0123456789"},
+        {"text", "just some text\nthat is not a zip archive\n"},
+        // Only 21 bytes of the record lie in the file.
+        {"truncated", std::string("data") + EndRecord(0, 0, 4).substr(0, 21)},
+    };
+    for (const auto& [what, bytes] : files) {
+        SCOPED_TRACE(what);
+        WriteBytes(Zip, bytes);
+        EXPECT_EQ(BuilderCode(Zip), 9);
+        EXPECT_EQ(ExtractorCode(Zip), 8);
+    }
+}
+
+TEST_F(ArchiveDirectoryTest, ArchiveSpreadOverDisks)
+{
+    WriteBytes(Zip, "x" + EndRecord(0, 0, 1, {}, 0, 1));
+    EXPECT_EQ(BuilderCode(Zip), 9);
+    EXPECT_EQ(ExtractorCode(Zip), 8);
+    WriteBytes(Zip, "x" + EndRecord(0, 0, 1, {}, 1, 1));   // equal numbers are fine
+    EXPECT_EQ(BuilderCode(Zip), -1);
+}
+
+TEST_F(ArchiveDirectoryTest, BrokenCentralDirectory)
+{
+    // The directory offset points at the local data.
+    const std::string local(60, 'L');
+    WriteBytes(Zip, local + EndRecord(1, 46, 0));
+    EXPECT_EQ(BuilderCode(Zip), 99);
+    EXPECT_EQ(ExtractorCode(Zip), 99);
+    // The count promises a second entry where the end record stands.
+    const std::string first = CentralHeader("a", 1, Afternoon);
+    WriteBytes(Zip, first + EndRecord(2, 0, 0, std::string(30, 'c')));
+    EXPECT_EQ(BuilderCode(Zip), 99);
+    // Fewer than 46 bytes left for a header: a short read.
+    WriteBytes(Zip, first + EndRecord(2, 0, 0));
+    EXPECT_EQ(BuilderCode(Zip), 100);
+    // A header whose name runs past the end of the file.
+    WriteBytes(Zip, CentralHeader(std::string(30, 'n'), 1, Afternoon).substr(0, 60));
+    EXPECT_EQ(ExitCodeOf([&] {
+                  StringTextDevice device;
+                  FileHandle file;
+                  ASSERT_EQ(file.OpenForReading(Zip), 0);
+                  ReadCentralEntry(file, BuilderReaderOptions(), {}, device);
+              }),
+              100);
+}
+
+TEST_F(ArchiveDirectoryTest, OpenFailures)
+{
+    EXPECT_EQ(BuilderCode(Dir / "missing.zip"), 8);
+    EXPECT_EQ(ExtractorCode(Dir / "missing.zip"), 7);
+    EXPECT_EQ(BuilderCode(Dir / "no/such/dir/arc.zip"), 3);
+    EXPECT_EQ(ExtractorCode(Dir / "no/such/dir/arc.zip"), 3);
+    EXPECT_EQ(BuilderCode(Dir.Path()), 8);   // a directory
+}
+
+TEST_F(ArchiveDirectoryTest, ReadOnlyArchive)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root ignores missing write permission";
+    WriteBytes(Zip, Archive({CentralHeader("x", 1, Afternoon)}));
+    ASSERT_EQ(chmod(Zip.c_str(), 0444), 0);
+    EXPECT_EQ(BuilderCode(Zip), 8);   // the builder opens it for writing
+    EXPECT_EQ(ExtractorCode(Zip), -1);
+}
+
+TEST_F(ArchiveDirectoryTest, ReadsWhatInfoZipWrites)
+{
+    WriteBytes(Dir / "README.TXT", std::string(1234, 'r'));
+    WriteBytes(Dir / "b.c", "int b;\n");
+    SetLocalTime(Dir / "README.TXT", 1991, 8, 15, 14, 30);
+    SetLocalTime(Dir / "b.c", 2021, 2, 3, 4, 5);
+    // zipnote -w takes "@ name" lines followed by the comment; "@=" ends the archive comment.
+    const std::string notes = "@ README.TXT\nNotes\n@ (comment above this line)\n@ b.c\nB file\n"
+                              "@ (comment above this line)\n@ (zip file comment below this line)\n"
+                              + std::string(200, 'z') + "\n";
+    WriteBytes(Dir / "notes", notes);
+    const ShellResult made = RunShell("cd " + ShellQuoted(Dir.Path()) +
+                                      " && zip -q -X arc.zip README.TXT b.c && zipnote -w arc.zip < notes && zipinfo -1 arc.zip");
+    ASSERT_EQ(made.Status, 0) << made.Output;
+    ASSERT_EQ(made.Output, "README.TXT\nb.c\n");
+    const std::vector<CentralEntry> entries = ReadAll(Zip, BuilderReaderOptions());
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].Line, "README.TXT       1234  08-15-91  14:30 Notes");
+    EXPECT_EQ(entries[1].Line, "b.c                 7  02-03-21  04:05 B file");
+}
+
+}  // namespace
