@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include "builder/file_list.h"
+#include "platform/file_system.h"
+#include "tests/builder/builder_test_helpers.h"
+
+namespace {
+
+class FileListTest : public ::testing::Test {
+protected:
+    ScratchDir Dir;
+    BuilderSettings Settings;
+    CountrySettings Country;
+    PictureSeparators Separators;
+
+    void SetUp() override
+    {
+        Settings.SourceDir = Dir.Path();
+        Settings.FileMask = "*.*";
+        Settings.ArchiveName = Dir / "arc.zip";
+        Settings.TimePicture = "hh:mm";
+    }
+
+    void File(const std::string& name, std::size_t size = 1) { WriteBytes(Dir / name, std::string(size, 'x')); }
+
+    std::unique_ptr<FileList> Build() { return BuildFileList(Settings, Country, Separators); }
+
+    int BuildCode()
+    {
+        return ExitCodeOf([&] { Build(); });
+    }
+
+    static std::vector<std::string> Names(const FileList& list)
+    {
+        std::vector<std::string> names;
+        for (std::size_t row = 1; row <= list.Count(); ++row)
+            names.push_back(list.GetRow(row).Name);
+        return names;
+    }
+};
+
+TEST_F(FileListTest, MasksListEachFileOnceAndLeaveOutArchiveAndDescriptions)
+{
+    for (const char* name : {"readme.txt", "notes.txt", "a.c", "arc.zip", "Readme.Doc"})
+        File(name);
+    WriteBytes(Dir / "descript.ion", "readme.txt Read me\r\n");
+    ASSERT_EQ(mkdir((Dir / "sub.txt").c_str(), 0755), 0);
+    File(".hidden.txt");
+    Settings.FileMask = "*.txt+readme.*";
+    EXPECT_EQ(Names(*Build()), (std::vector<std::string>{"notes.txt", "Readme.Doc", "readme.txt"}));
+
+    Settings.FileMask = "*.*";
+    EXPECT_EQ(Names(*Build()), (std::vector<std::string>{"a.c", "notes.txt", "Readme.Doc", "readme.txt"}));
+}
+
+TEST_F(FileListTest, NothingToList)
+{
+    EXPECT_EQ(BuildCode(), 18);   // empty directory
+    File("arc.zip");
+    EXPECT_EQ(BuildCode(), 18);   // only the archive itself
+    File("a.c");
+    Settings.FileMask = "*.xyz";
+    EXPECT_EQ(BuildCode(), 18);
+    Settings.FileMask = "+;";
+    EXPECT_EQ(BuildCode(), 18);
+    Settings.SourceDir = Dir / "missing/";
+    EXPECT_EQ(BuildCode(), 3);
+}
+
+TEST_F(FileListTest, EntryTexts)
+{
+    File("Big.Data", 1234567);
+    File("archive.tar.gz", 12);
+    SetLocalTime(Dir / "Big.Data", 1991, 8, 15, 14, 30);
+    SetLocalTime(Dir / "archive.tar.gz", 2004, 1, 2, 9, 5);
+    Settings.MarkAll = true;
+    const auto list = Build();
+    ASSERT_EQ(list->Count(), 2u);
+    const FileEntry& big = list->GetRow(2);
+    EXPECT_EQ(big.Name, "Big.Data");
+    EXPECT_EQ(big.Key, "big.data");
+    EXPECT_EQ(big.Ext, "Dat");
+    EXPECT_EQ(big.Size, "  1234567");
+    EXPECT_EQ(big.Date, "  08/15/91");
+    EXPECT_EQ(big.Time, " 14:30 ");
+    EXPECT_TRUE(big.Marked);
+    EXPECT_EQ(big.LinePos, -1);
+    EXPECT_EQ(list->RowText(2), "Big.Data      1234567  08/15/91 14:30 ");
+    EXPECT_EQ(list->GetRow(1).Ext, "gz");
+    EXPECT_EQ(list->RowText(1), "archive.tar.gz       12  01/02/04 09:05 ");
+}
+
+TEST_F(FileListTest, CountryPicturesAndTwelveHourClock)
+{
+    File("morning");
+    File("evening");
+    SetLocalTime(Dir / "morning", 2001, 3, 4, 9, 5);
+    SetLocalTime(Dir / "evening", 2001, 3, 4, 21, 7);
+    Country.DateOrder = 1;
+    Country.DateSeparator = ".";
+    Settings.TimePicture = "hh:mmt";
+    const auto list = Build();
+    const FileEntry& evening = list->GetRow(1);
+    const FileEntry& morning = list->GetRow(2);
+    EXPECT_EQ(morning.Date, "  04.03.01");
+    EXPECT_EQ(morning.Time, " 09:05  ");   // the morning mark shows as a blank
+    EXPECT_EQ(evening.Time, " 09:07p ");
+    EXPECT_EQ(Separators.DateSeparator, ".");
+}
+
+TEST_F(FileListTest, DescriptionsAttach)
+{
+    for (const char* name : {"readme.txt", "a.c", "two.txt", "My File.txt", "Ärger.txt", "prog.exe"})
+        File(name);
+    const std::string seventy(70, 'd');
+    const std::string lines[] = {
+        "README.TXT " + seventy,          // upper case names the listed readme.txt
+        "two.txt First words",
+        "unlisted.txt Ignored",
+        "",
+        "two.txt",                        // no description: the first one stays
+        "\"my file.txt\" Holiday photos",
+        "ärger.txt Trouble",
+        "prog.exe The program\x04" "Aalt text",
+    };
+    std::string file;
+    std::vector<std::int64_t> offsets;
+    for (const std::string& line : lines) {
+        offsets.push_back(static_cast<std::int64_t>(file.size()));
+        file += line + "\r\n";
+    }
+    WriteBytes(Dir / "DESCRIPT.ION", file);
+
+    const auto list = Build();
+    auto entry = [&](const std::string& name) -> const FileEntry& { return *list->Find(name); };
+    EXPECT_EQ(entry("readme.txt").Description, seventy.substr(0, 59));
+    EXPECT_EQ(entry("readme.txt").LinePos, offsets[0]);
+    EXPECT_EQ(entry("two.txt").Description, "First words");
+    EXPECT_EQ(entry("two.txt").LinePos, offsets[4]);
+    EXPECT_EQ(entry("My File.txt").Description, "Holiday photos");
+    EXPECT_EQ(entry("Ärger.txt").Description, "Trouble");
+    EXPECT_EQ(entry("prog.exe").Description, "The program");
+    EXPECT_EQ(entry("prog.exe").AField, "alt text");
+    EXPECT_TRUE(list->HasAField);
+    EXPECT_EQ(entry("a.c").LinePos, -1);
+    EXPECT_EQ(entry("a.c").Description, "");
+    EXPECT_TRUE(list->Descriptions.Opened);   // kept open for the archive job
+}
+
+TEST_F(FileListTest, LaterLineSetsTheAFieldEvenWhenEmpty)
+{
+    File("x.y");
+    WriteBytes(Dir / "DESCRIPT.ION", "x.y One\x04" "Afirst\r\nx.y Two\r\n");
+    const auto list = Build();
+    EXPECT_EQ(list->GetRow(1).AField, "");
+    EXPECT_EQ(list->GetRow(1).Description, "Two");
+    EXPECT_TRUE(list->HasAField);
+}
+
+TEST_F(FileListTest, NamesThatDifferInCaseAreTwoFiles)
+{
+    File("a.txt");
+    File("A.TXT");
+    WriteBytes(Dir / "DESCRIPT.ION", "A.TXT upper\r\na.txt lower\r\n");
+    const auto list = Build();
+    ASSERT_EQ(list->Count(), 2u);
+    EXPECT_EQ(list->Find("A.TXT")->Description, "upper");
+    EXPECT_EQ(list->Find("a.txt")->Description, "lower");
+}
+
+TEST_F(FileListTest, SortOrders)
+{
+    struct Spec {
+        const char* Name;
+        std::size_t Size;
+        int Day;
+        const char* Description;
+        const char* AField;
+    };
+    const Spec specs[] = {
+        {"b.zz", 999, 3, "", ""},
+        {"a.yy", 1000000, 1, "Zebra", "x"},
+        {"c.xx", 5, 2, "Apple", "y"},
+        {"d.xx", 70, 4, "", "x"},
+    };
+    std::string descriptions;
+    for (const Spec& spec : specs) {
+        File(spec.Name, spec.Size);
+        SetLocalTime(Dir / spec.Name, 2020, 1, spec.Day, 12, 0);
+        descriptions += std::string(spec.Name) + " " + spec.Description + "\x04" "A" + spec.AField + "\r\n";
+    }
+    WriteBytes(Dir / "DESCRIPT.ION", descriptions);
+    const auto list = Build();
+    using Names = std::vector<std::string>;
+    list->SortFileList(ByName);
+    EXPECT_EQ(FileListTest::Names(*list), (Names{"a.yy", "b.zz", "c.xx", "d.xx"}));
+    list->SortFileList(ByExtension);
+    EXPECT_EQ(FileListTest::Names(*list), (Names{"c.xx", "d.xx", "a.yy", "b.zz"}));
+    list->SortFileList(ByDate);
+    EXPECT_EQ(FileListTest::Names(*list), (Names{"d.xx", "b.zz", "c.xx", "a.yy"}));
+    list->SortFileList(BySize);   // a million before 999: the longer number has a digit where the shorter has a blank
+    EXPECT_EQ(FileListTest::Names(*list), (Names{"a.yy", "b.zz", "d.xx", "c.xx"}));
+    list->SortFileList(ByAField);
+    EXPECT_EQ(FileListTest::Names(*list), (Names{"c.xx", "a.yy", "d.xx", "b.zz"}));
+    list->SortFileList(ByDescription);   // described files first, by description; the rest in no fixed order
+    const Names byDescription = FileListTest::Names(*list);
+    EXPECT_EQ((Names{byDescription[0], byDescription[1]}), (Names{"c.xx", "a.yy"}));
+
+    list->GetRow(1).Order = 9;
+    list->GetRow(2).Order = 65535;
+    list->GetRow(3).Order = 1;
+    list->GetRow(4).Order = 300;
+    list->SortFileList(ArchiveOrder);
+    EXPECT_EQ(list->GetRow(1).Order, 1);
+    EXPECT_EQ(list->GetRow(4).Order, 65535);
+}
+
+TEST_F(FileListTest, UnsortedKeepsTheDirectoryOrder)
+{
+    for (const char* name : {"m", "c", "x", "a", "q", "DESCRIPT.ION"})
+        File(name);
+    std::vector<DirectoryEntry> directory;
+    ASSERT_EQ(ListRegularFiles(Dir.Path(), directory), 0);
+    std::vector<std::string> expected;
+    for (const DirectoryEntry& file : directory)
+        if (file.Name != "DESCRIPT.ION")
+            expected.push_back(file.Name);
+    Settings.SortOrder = Unsorted;
+    EXPECT_EQ(Names(*Build()), expected);
+}
+
+}  // namespace
