@@ -19,6 +19,7 @@ struct BuilderRun {
     CountrySettings Country;
     PictureSeparators Separators;
     std::string TempDir;
+    std::string MemberDir;                // "" the current directory, where the archiver runs
     std::mt19937 Random;
     StringTextDevice Device;
     DirectoryTest IsDirectory;
