@@ -1,0 +1,42 @@
+#include "shell/help_library.h"
+
+#include "platform/file_handle.h"
+#include "services/program_exit.h"
+#include "services/program_runner.h"
+#include "shell/status_line.h"
+
+namespace {
+int ReadWholeFile(const std::string& path, std::string& bytes) {
+    FileHandle file;
+    int result = file.OpenForReading(path);
+    if (result != 0)
+        return result;
+    char buffer[4096];
+    for (;;) {
+        std::size_t got = 0;
+        result = file.Read(buffer, sizeof buffer, got);
+        if (result != 0)
+            return result;
+        if (got == 0)
+            return 0;
+        bytes.append(buffer, got);
+    }
+}
+}  // namespace
+
+HelpLibrary OpenHelpLibrary(ShellContext& context, const std::string& programDir, const std::string& pathValue) {
+    const ShellTexts& texts = context.Texts;
+    std::string path;
+    if (!FindOnPath(texts.HelpFileName, path, programDir, pathValue, false)) {
+        context.Output.Write(texts.MissingHelpPrefix + ": Can't find help file.\n");
+        EndProgram(0);
+    }
+    std::string bytes;
+    int status = ReadWholeFile(path, bytes);
+    HelpLibrary library;
+    if (status == 0 && DecodeHelpLibrary(bytes, texts.HelpSignature, library.Pages) != HelpDecodeResult::Ok)
+        status = BadLibraryStatus;
+    if (status != 0)
+        ShowStatus(context, texts.LibraryFailureMessage, status, true);
+    return library;
+}

@@ -1,0 +1,9 @@
+#pragma once
+#include "shell/help_library.h"
+#include "shell/shell_context.h"
+
+// What the usage exit shows (no arguments, or -? or -h): the normal screen is
+// cleared, the help pages run from "Help1", then the version box follows on
+// the normal screen. Without a terminal on standard input and output both
+// pages are written as plain text instead, then the version box.
+void RunUsageExit(ShellContext& context, const HelpLibrary& library);
