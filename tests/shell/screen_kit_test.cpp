@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <curses.h>
+#include "platform/cell_screen.h"
+#include "platform/terminal_colours.h"
+#include "platform/terminal_glyphs.h"
+#include "platform/terminal_key_map.h"
+#include "platform/terminal_keys.h"
+#include "shell/screen_text.h"
+
+namespace {
+
+TEST(CellScreen, WritesAreClippedAtTheRightEdgeAndOutsideTheScreen) {
+    CellScreen screen(10, 3);
+    EXPECT_EQ(screen.Write(1, 8, U"abcdef", 0x1F), 11);
+    EXPECT_EQ(screen.RowText(1), "       abc");
+    EXPECT_EQ(screen.At(1, 10).Attr, 0x1F);
+    screen.Write(0, 1, U"zz", 0x1F);
+    screen.Write(4, 1, U"zz", 0x1F);
+    screen.Write(2, -1, U"xyz", 0x20);
+    EXPECT_EQ(screen.RowText(2), "z         ");
+    EXPECT_EQ(screen.RowText(3), "          ");
+}
+
+TEST(CellScreen, DoubleWidthCharactersTakeTwoCellsAndNeverHalfOne) {
+    CellScreen screen(6, 2);
+    screen.Write(1, 1, U"\u65E5\u672Cx", 0x07);
+    EXPECT_EQ(screen.RowText(1), "\u65E5\u672Cx ");
+    EXPECT_TRUE(screen.At(1, 2).Continuation);
+    // Overwriting the right half blanks the left half.
+    screen.Put(1, 2, U'a', 0x07);
+    EXPECT_EQ(screen.RowText(1), " a\u672Cx ");
+    // Overwriting the left half blanks the right half.
+    screen.Put(1, 3, U'b', 0x07);
+    EXPECT_EQ(screen.RowText(1), " ab x ");
+    EXPECT_FALSE(screen.At(1, 4).Continuation);
+    // A wide character in the last column becomes a blank.
+    screen.Write(2, 6, U"\u65E5", 0x07);
+    EXPECT_EQ(screen.At(2, 6).Char, U' ');
+}
+
+TEST(CellScreen, SaveAndRestoreARectangle) {
+    CellScreen screen(8, 4);
+    screen.Fill(1, 1, 4, 8, U'.', 0x07);
+    CellBlock saved = screen.Save(2, 3, 3, 6);
+    screen.Fill(1, 1, 4, 8, U'#', 0x4F);
+    screen.Restore(saved);
+    EXPECT_EQ(screen.RowText(1), "########");
+    EXPECT_EQ(screen.RowText(2), "##....##");
+    EXPECT_EQ(screen.RowText(3), "##....##");
+    EXPECT_EQ(screen.At(2, 3).Attr, 0x07);
+    EXPECT_EQ(screen.At(2, 2).Attr, 0x4F);
+    // After a shrink, the block is put back clipped.
+    screen.Resize(4, 2);
+    screen.Restore(saved);
+    EXPECT_EQ(screen.RowText(2), "  ..");
+}
+
+TEST(ScreenText, ControlBytesShowAsPcGlyphsAndHighBytesAsCodePage437) {
+    EXPECT_EQ(ScreenChars("\x10\x04\x18\x19"), U"\u25BA\u2666\u2191\u2193");
+    EXPECT_EQ(ScreenChars("\xB3\xC9\xCD"), U"\u2502\u2554\u2550");
+    EXPECT_EQ(ScreenChars("\xC3\xA9t\xC3\xA9"), U"\u00E9t\u00E9");
+    EXPECT_EQ(KeyHintLine().size(), 80u);
+}
+
+TEST(TerminalGlyphs, StandInsForTerminalsWithoutUtf8) {
+    struct Case {
+        char32_t In;
+        char Letter, Ascii;
+    } cases[] = {
+        {U'\u2502', 'x', '|'}, {U'\u2550', 'q', '='}, {U'\u2554', 'l', '+'}, {U'\u255D', 'j', '+'},
+        {U'\u2191', '-', '^'}, {U'\u2193', '.', 'v'}, {U'\u25BA', '+', '>'}, {U'\u2666', '`', '*'},
+        {U'a', 0, 'a'},        {U'\u00E9', 0, '?'},   {U'\u65E5', 0, '?'},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LineDrawingLetter(c.In), c.Letter) << std::hex << unsigned(c.In);
+        EXPECT_EQ(AsciiStandIn(c.In), c.Ascii) << std::hex << unsigned(c.In);
+    }
+}
+
+TEST(TerminalColours, AttributesBecomeTerminalColours) {
+    // The start-up attribute keeps the terminal's own colours.
+    EXPECT_EQ(LookForAttribute(0x07, 256), TerminalLook{});
+    // Blue background (PC 1 = terminal 4), bright white foreground.
+    TerminalLook look = LookForAttribute(0x1F, 256);
+    EXPECT_EQ(look.Foreground, 15);
+    EXPECT_EQ(look.Background, 4);
+    // Bit 7 is a bright background, not blinking.
+    EXPECT_EQ(LookForAttribute(0xC0, 16).Background, 9);
+    // Eight colours: bright foreground is bold, bright background is dropped.
+    look = LookForAttribute(0xCE, 8);
+    EXPECT_EQ(look.Foreground, 3);
+    EXPECT_TRUE(look.Bold);
+    EXPECT_EQ(look.Background, 1);
+    // The highlight: black on light grey.
+    look = LookForAttribute(0x70, 8);
+    EXPECT_EQ(look.Foreground, 0);
+    EXPECT_EQ(look.Background, 7);
+}
+
+TEST(TerminalColours, MonochromeUsesVideoAttributes) {
+    EXPECT_TRUE(LookForAttribute(0x70, 0).Reverse);
+    EXPECT_TRUE(LookForAttribute(0x0F, 0).Bold);
+    EXPECT_TRUE(LookForAttribute(0x01, 0).Underline);
+    EXPECT_TRUE(LookForAttribute(0x00, 0).Invisible);
+    EXPECT_EQ(LookForAttribute(0x07, 0), TerminalLook{});
+}
+
+TEST(TerminalKeyMap, KeysBecomePcKeyWords) {
+    EXPECT_EQ(PcKeyForFunctionKey(KEY_UP), Key::Up);
+    EXPECT_EQ(PcKeyForFunctionKey(KEY_NPAGE), Key::PageDown);
+    EXPECT_EQ(PcKeyForFunctionKey(KEY_IC), Key::Insert);
+    EXPECT_EQ(PcKeyForFunctionKey(KEY_DC), Key::Delete);
+    EXPECT_EQ(PcKeyForFunctionKey(KEY_F(1)), Key::F1);
+    EXPECT_EQ(PcKeyForFunctionKey(KEY_F(7)), Key::F7);
+    EXPECT_EQ(PcKeyForFunctionKey(KEY_F(8)), Key::F8);
+    EXPECT_EQ(PcKeyForFunctionKey(KEY_BTAB), Key::ShiftTab);
+    EXPECT_EQ(PcKeyForCharacter('\r'), Key::Enter);
+    EXPECT_EQ(PcKeyForCharacter('\n'), Key::CtrlEnter);
+    EXPECT_EQ(PcKeyForCharacter(0x1B), Key::Escape);
+    EXPECT_EQ(PcKeyForCharacter('\t'), Key::Tab);
+    EXPECT_EQ(PcKeyForCharacter(' '), Key::Space);
+    EXPECT_EQ(PcKeyForCharacter(0x03), 0x0003);   // Ctrl-C is a key
+    EXPECT_EQ(PcKeyForCharacter('a'), 'a');
+    EXPECT_EQ(PcKeyForCharacter(0xE9), 0);
+    EXPECT_EQ(PcKeyForMouseButtons(BUTTON1_PRESSED), Key::MouseLeft);
+    EXPECT_EQ(PcKeyForMouseButtons(BUTTON3_PRESSED), Key::MouseRight);
+    EXPECT_EQ(PcKeyForMouseButtons(BUTTON2_PRESSED), Key::MouseBoth);
+}
+
+}  // namespace
