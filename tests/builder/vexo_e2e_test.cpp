@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include "tests/builder/builder_test_helpers.h"
+
+// The real vexo, run by a shell in a scratch directory, with a recording
+// pkzip or our own first on PATH.
+namespace {
+
+const std::string Seventy = "Seventy characters of description, so that the comment gets cut there.";
+
+class VexoEndToEnd : public ::testing::Test {
+protected:
+    ScratchDir Dir;
+    std::string Work = Dir / "work/";
+    std::string Temp = Dir / "temp/";
+    std::string FakeBin = Dir / "fakebin/";
+    std::string Record = Dir / "record/";
+
+    void SetUp() override
+    {
+        for (const std::string& dir : {Work, Temp, FakeBin, Record})
+            ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+        // Keeps what it was given: its words, the list file, standard input and the member.
+        WriteBytes(FakeBin + "pkzip",
+                   "#!/bin/sh\n"
+                   "rec=" + ShellQuoted(Record) + "\n"
+                   ": > \"$rec/args\"\n"
+                   "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$rec/args\"; done\n"
+                   "for a in \"$@\"; do case \"$a\" in @*) cp \"${a#@}\" \"$rec/list\";; esac; done\n"
+                   "cat > \"$rec/comments\"\n"
+                   "last=$(tail -n 1 \"$rec/list\" | tr -d '\\r')\n"
+                   "case \"$last\" in vexo_*) cp \"$last\" \"$rec/member\";; esac\n"
+                   "exit 0\n");
+        ASSERT_EQ(chmod((FakeBin + "pkzip").c_str(), 0755), 0);
+    }
+
+    // Runs vexo with the given shell words in Work; binDir comes first on PATH.
+    ShellResult Vexo(const std::string& words, const std::string& binDir, const std::string& environment = "")
+    {
+        return RunShell("cd " + ShellQuoted(Work) + " && env -u COMSPEC TEMP=" + ShellQuoted(Temp) +
+                        " PATH=" + ShellQuoted(binDir) + ":/usr/bin:/bin " + environment + " " +
+                        ShellQuoted(BinDir() + "/vexo") + " " + words);
+    }
+
+    ShellResult Recorded(const std::string& words, const std::string& environment = "")
+    {
+        return Vexo(words, FakeBin, environment);
+    }
+
+    void ExampleDirectory()
+    {
+        WriteBytes(Work + "readme.txt", "Read me.\n");
+        WriteBytes(Work + "a.c", "int a;\n");
+        WriteBytes(Work + "DESCRIPT.ION", "readme.txt " + Seventy + "\r\n");
+    }
+
+    bool HaveOurPkzip() { return Exists(BinDir() + "/pkzip"); }
+};
+
+TEST_F(VexoEndToEnd, ArchiveJobInputsAsThePkzipSeesThem)
+{
+    ASSERT_EQ(Seventy.size(), 70u);
+    ExampleDirectory();
+    const ShellResult result = Recorded("-a arc");
+    ASSERT_EQ(result.Status, 0) << result.Output;
+    EXPECT_EQ(result.Output, "");
+
+    const std::string args = ReadBytes(Record + "args");
+    const std::string list = ReadBytes(Record + "list");
+    const std::string member = ReadBytes(Record + "member");
+    const std::size_t memberAt = list.rfind("vexo_");
+    ASSERT_NE(memberAt, std::string::npos);
+    const std::string memberName = list.substr(memberAt, 12);
+    EXPECT_EQ(list, Work + "a.c         \r\n" + Work + "readme.txt  \r\n" + memberName + "\r\n");
+    EXPECT_EQ(ReadBytes(Record + "comments"),
+              "\r\n" + Seventy.substr(0, 59) + "\r\nExtended Description Info for TALMER\r\n");
+    EXPECT_EQ(member, "readme.txt " + Seventy + "\r\n");
+    EXPECT_EQ(args.substr(0, args.find("@")), "-ac\n" + Work + "arc.zip\n");
+    EXPECT_EQ(args.substr(args.find("@"), Temp.size() + 9), "@" + Temp + "ziptmp1-");
+
+    // Nothing of the job stays behind.
+    EXPECT_TRUE(NamesIn(Temp).empty());
+    EXPECT_EQ(NamesIn(Work), (std::vector<std::string>{"DESCRIPT.ION", "a.c", "readme.txt"}));
+}
+
+TEST_F(VexoEndToEnd, RealPkzipStoresTheCommentsAndTheMember)
+{
+    if (!HaveOurPkzip())
+        GTEST_SKIP() << "pkzip is not built";
+    ExampleDirectory();
+    const ShellResult result = Vexo("-a arc", BinDir());
+    ASSERT_EQ(result.Status, 0) << result.Output;
+
+    const ShellResult notes = RunShell("cd " + ShellQuoted(Work) + " && zipnote arc.zip");
+    ASSERT_EQ(notes.Status, 0);
+    const std::string below = "\n@ (comment above this line)\n";
+    EXPECT_NE(notes.Output.find("@ readme.txt\n" + Seventy.substr(0, 59) + below), std::string::npos) << notes.Output;
+    EXPECT_NE(notes.Output.find("@ a.c\n" + below.substr(1)), std::string::npos) << notes.Output;
+    const std::size_t memberAt = notes.Output.find("@ vexo_");
+    ASSERT_NE(memberAt, std::string::npos) << notes.Output;
+    const std::string memberName = notes.Output.substr(memberAt + 2, 12);
+    EXPECT_NE(notes.Output.find("@ " + memberName + "\nExtended Description Info for TALMER" + below), std::string::npos);
+
+    const ShellResult info = RunShell("cd " + ShellQuoted(Work) + " && zipinfo -v arc.zip");
+    EXPECT_NE(info.Output.find(Seventy.substr(0, 59)), std::string::npos);
+    EXPECT_EQ(info.Output.find(Seventy.substr(0, 60)), std::string::npos);
+    const ShellResult content = RunShell("cd " + ShellQuoted(Work) + " && unzip -p arc.zip " + memberName);
+    EXPECT_EQ(content.Output, "readme.txt " + Seventy + "\r\n");
+    EXPECT_FALSE(Exists(Work + memberName));
+    EXPECT_TRUE(NamesIn(Temp).empty());
+}
+
+TEST_F(VexoEndToEnd, ExistingArchiveOrderIsKept)
+{
+    const std::string other = Dir / "other/";
+    ASSERT_EQ(mkdir(other.c_str(), 0755), 0);
+    WriteBytes(other + "B.TXT", "b");
+    WriteBytes(other + "A.TXT", "a");
+    const ShellResult made = RunShell("cd " + ShellQuoted(other) + " && zip -q " + ShellQuoted(Work + "arc.zip") +
+                                      " B.TXT A.TXT");
+    ASSERT_EQ(made.Status, 0);
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})
+        WriteBytes(Work + name, name);
+    const ShellResult result = Recorded("-a arc '*.txt'");
+    ASSERT_EQ(result.Status, 0) << result.Output;
+    EXPECT_EQ(ReadBytes(Record + "list"),
+              Work + "b.txt       \r\n" + Work + "a.txt       \r\n" + Work + "d.txt       \r\n" + Work + "c.txt       \r\n");
+}
+
+TEST_F(VexoEndToEnd, ViewOnlyWithMarkAllListsAndEnds)
+{
+    ExampleDirectory();
+    const ShellResult result = Recorded("-av arc");
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Output, "");
+    EXPECT_FALSE(Exists(Record + "args"));
+    EXPECT_TRUE(NamesIn(Temp).empty());
+    EXPECT_EQ(NamesIn(Work), (std::vector<std::string>{"DESCRIPT.ION", "a.c", "readme.txt"}));
+}
+
+TEST_F(VexoEndToEnd, ExitCodesAndTheirLines)
+{
+    ExampleDirectory();
+    struct Case {
+        std::string Words;
+        std::string Environment;
+        int Status;
+        std::string Line;
+    };
+    const std::vector<Case> cases = {
+        {"-a arc '*.xyz'", "", 18, "VEXO: File(s) not found - " + Work + "*.xyz\n"},
+        {"-a arc nodir/", "", 3, "VEXO: Path not found - " + Work + "arc.zip\n"},
+        {"-a arc", "COMSPEC=" + Dir / "no-such-shell", 6, "Error 2 when executing PKZIP in VEXO\n"},
+        {"arc", "", 210, "\aInit Failure in ZL Status=0\n"},   // no terminal for the list
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Words + " " + c.Environment);
+        const ShellResult result = Recorded(c.Words, c.Environment);
+        EXPECT_EQ(result.Status, c.Status);
+        EXPECT_EQ(result.Output, c.Line);
+        EXPECT_TRUE(NamesIn(Temp).empty());
+    }
+    EXPECT_FALSE(Exists(Record + "args"));
+
+    // Without pkzip on PATH the interpreter fails with 127.
+    ASSERT_NE(RunShell("PATH=/usr/bin:/bin command -v pkzip").Status, 0) << "a pkzip is installed in /usr/bin";
+    const ShellResult missing = Vexo("-a arc", Dir / "empty");
+    EXPECT_EQ(missing.Status, 6);
+    EXPECT_EQ(missing.Output, "Error 127 when executing PKZIP in VEXO\n");
+    EXPECT_TRUE(NamesIn(Temp).empty());
+    EXPECT_EQ(NamesIn(Work), (std::vector<std::string>{"DESCRIPT.ION", "a.c", "readme.txt"}));
+}
+
+TEST_F(VexoEndToEnd, BrokenArchives)
+{
+    ExampleDirectory();
+    WriteBytes(Work + "text.zip", "This is a text file, not an archive.\n");
+    ShellResult result = Recorded("-a text.zip");
+    EXPECT_EQ(result.Status, 9);
+    EXPECT_EQ(result.Output, "VEXO: Error in ZIPFILE - " + Work + "text.zip\n");
+
+    WriteBytes(Work + "bad.zip", std::string(60, 'L') + EndRecord(1, 46, 0));
+    result = Recorded("-a bad '*.c'");
+    EXPECT_EQ(result.Status, 99);
+    EXPECT_EQ(result.Output, "VEXO: ZIPFILE may be corrupt - " + Work + "bad.zip\n");
+    EXPECT_FALSE(Exists(Record + "args"));
+    EXPECT_TRUE(NamesIn(Temp).empty());
+
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root ignores missing write permission";
+    WriteBytes(Work + "locked.zip", EndRecord(0, 0, 0));
+    ASSERT_EQ(chmod((Work + "locked.zip").c_str(), 0444), 0);
+    result = Recorded("-a locked '*.c'");
+    EXPECT_EQ(result.Status, 8);
+    EXPECT_EQ(result.Output, "VEXO: ZIPFILE not found - " + Work + "locked.zip\n");
+}
+
+TEST_F(VexoEndToEnd, UsageWithoutArguments)
+{
+    const ShellResult result = Recorded("");
+    EXPECT_EQ(result.Status, 5);
+    EXPECT_NE(result.Output.find("vexo"), std::string::npos);
+    EXPECT_EQ(Recorded("-h arc").Status, 5);
+}
+
+TEST_F(VexoEndToEnd, ShellExpandedMaskListsTheSameFiles)
+{
+    ASSERT_EQ(mkdir((Work + "docs").c_str(), 0755), 0);
+    for (const char* name : {"docs/a.txt", "docs/b.txt", "docs/Notes.txt", "docs/c.doc", "top.txt"})
+        WriteBytes(Work + name, name);
+    ASSERT_EQ(Recorded("-a arc 'docs/*.txt'").Status, 0);
+    const std::string quoted = ReadBytes(Record + "list");
+    ASSERT_EQ(Recorded("-a arc docs/*.txt").Status, 0);
+    const std::string expanded = ReadBytes(Record + "list");
+    EXPECT_EQ(expanded, quoted);
+    EXPECT_EQ(quoted, Work + "docs/a.txt       \r\n" + Work + "docs/b.txt       \r\n" + Work + "docs/Notes.txt   \r\n");
+}
+
+TEST_F(VexoEndToEnd, NamesWithBlanksAndShellCharactersReachPkzipWhole)
+{
+    const std::string odd = Dir / "it's a dir/";
+    ASSERT_EQ(mkdir(odd.c_str(), 0755), 0);
+    WriteBytes(odd + "my file.txt", "x");
+    const ShellResult result = Recorded("-a " + ShellQuoted(odd + "My Archive") + " " + ShellQuoted(odd) + " '{-b$HOME' '-k}'");
+    ASSERT_EQ(result.Status, 0) << result.Output;
+    const std::string args = ReadBytes(Record + "args");
+    EXPECT_EQ(args.substr(0, args.find("@")), "-b$HOME\n-k\n-ac\n" + odd + "My Archive.zip\n");
+    EXPECT_EQ(ReadBytes(Record + "list"), odd + "my file.txt \r\n");
+}
+
+}  // namespace
