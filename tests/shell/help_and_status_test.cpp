@@ -303,8 +303,11 @@ TEST(BuiltHelpLibraries, HoldBothPagesOnTheStandardScreen) {
             EXPECT_EQ(page->Row, 1);
             EXPECT_EQ(page->Width, 80);
             EXPECT_EQ(page->Height, 24);
+            // The last row is the key bar.
             std::string text = HelpPageText(*page, true);
-            EXPECT_NE(text.find("Esc"), std::string::npos) << library.File << " " << name;
+            std::string lastRow = text.substr(text.rfind('\n', text.size() - 2) + 1);
+            EXPECT_NE(lastRow.find("Esc: leave"), std::string::npos) << library.File << " " << name;
+            EXPECT_EQ(page->At(24, 80).Attr, 0x30) << library.File << " " << name;
         }
     }
 }
