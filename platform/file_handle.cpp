@@ -20,11 +20,16 @@ int OpenRetrying(const std::string& path, int flags, mode_t mode) {
     return fd;
 }
 
-// A failed write is a write error whatever the reason, unless the system
-// names something more precise (no permission, read-only medium...).
+// A failed read or write is a read or write error, unless the system names
+// something more precise (no permission, read-only medium...).
+int ReadErrorFromErrno(int err) {
+    const int code = DosErrorFromErrno(err);
+    return code == DosCode::GeneralFailure ? DosCode::ReadError : code;
+}
+
 int WriteErrorFromErrno(int err) {
     const int code = DosErrorFromErrno(err);
-    if (code == DosCode::ReadError) return DosCode::WriteError;
+    if (code == DosCode::ReadError || code == DosCode::GeneralFailure) return DosCode::WriteError;
     return code;
 }
 
@@ -113,7 +118,7 @@ int FileHandle::Read(void* buffer, std::size_t count, std::size_t& got) {
     do {
         n = ::read(Fd, buffer, count);
     } while (n < 0 && errno == EINTR);
-    if (n < 0) return DosErrorFromErrno(errno);
+    if (n < 0) return ReadErrorFromErrno(errno);
     got = static_cast<std::size_t>(n);
     return DosCode::Success;
 }

@@ -39,7 +39,7 @@ char32_t SimpleLowerCase(char32_t c) {
 }
 
 int DisplayWidth(char32_t c) {
-    if (c >= 0x20 && c < 0x7F) {
+    if (c < 0x7F) {
         return 1;
     }
     const locale_t locale = Utf8Locale();
