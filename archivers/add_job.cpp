@@ -1,0 +1,228 @@
+#include "archivers/add_job.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include "archivers/archive_date.h"
+#include "archivers/comment_input.h"
+#include "archivers/exit_codes.h"
+#include "archivers/gathered_names.h"
+#include "archivers/job_failure.h"
+#include "archivers/list_file.h"
+#include "archivers/member_names.h"
+#include "archivers/zip_handle.h"
+#include "platform/archive_files.h"
+#include "platform/paths.h"
+
+namespace {
+
+const char* const Program = "pkzip";
+
+struct SourceFile {
+    std::string Path;
+    std::string MemberName;
+    std::int64_t ModifiedTime = 0;
+    std::string Comment;
+    bool Replaced = false;
+};
+
+std::string ReadProblemText(int err)
+{
+    if (err == EISDIR)
+        return "is a directory";
+    if (err == EINVAL)
+        return "is not a regular file";
+    return SystemErrorText(err);
+}
+
+// Every source must exist and be readable before anything changes.
+std::vector<SourceFile> CheckSources(const ZipCommand& command, std::ostream& err)
+{
+    std::vector<SourceFile> sources;
+    bool allReadable = true;
+    for (const std::string& line : GatherNames(command.ListFiles, command.Names, Program, err)) {
+        bool found = false;
+        SourceFile source;
+        source.Path = ResolveListedName(line, NamesExistingFile, found);
+        source.MemberName = LastComponent(source.Path);
+        int result = source.MemberName.empty() ? EISDIR : CheckReadableFile(source.Path, source.ModifiedTime);
+        if (result != 0) {
+            ReportProblem(err, Program, "cannot read " + source.Path + ": " + ReadProblemText(result));
+            allReadable = false;
+        }
+        sources.push_back(std::move(source));
+    }
+    if (!allReadable)
+        FailJob(err, Program, ArchiverExit::MissingInput, "nothing changed in " + command.ArchiveName);
+    return sources;
+}
+
+zip_flags_t EncodingFlag(const std::string& text)
+{
+    return IsValidUtf8(text) ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_CP437;
+}
+
+void SetCompression(zip_t* zip, zip_uint64_t index, ZipCommand::CompressionKind kind, int& result)
+{
+    switch (kind) {
+    case ZipCommand::CompressionKind::Maximal:
+        result = zip_set_file_compression(zip, index, ZIP_CM_DEFLATE, 9);
+        break;
+    case ZipCommand::CompressionKind::Normal:
+        result = zip_set_file_compression(zip, index, ZIP_CM_DEFLATE, 0);
+        break;
+    case ZipCommand::CompressionKind::Fast:
+        result = zip_set_file_compression(zip, index, ZIP_CM_DEFLATE, 3);
+        break;
+    case ZipCommand::CompressionKind::SuperFast:
+        result = zip_set_file_compression(zip, index, ZIP_CM_DEFLATE, 1);
+        break;
+    case ZipCommand::CompressionKind::Stored:
+        result = zip_set_file_compression(zip, index, ZIP_CM_STORE, 0);
+        break;
+    }
+}
+
+class ArchiveAdder {
+public:
+    ArchiveAdder(const ZipCommand& command, ZipHandle& zip, std::ostream& err)
+        : Command(command), Zip(zip), Err(err)
+    {
+        const zip_int64_t count = zip_get_num_entries(Zip.Get(), 0);
+        for (zip_int64_t i = 0; i < count; ++i) {
+            const char* name = zip_get_name(Zip.Get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+            if (name != nullptr)
+                Members[FoldMemberName(name)].push_back(static_cast<zip_uint64_t>(i));
+        }
+    }
+
+    void Add(SourceFile& source)
+    {
+        zip_t* zip = Zip.Get();
+        zip_source_t* data = zip_source_file(zip, source.Path.c_str(), 0, 0);
+        if (data == nullptr)
+            Fail("cannot read " + source.Path);
+        const zip_flags_t encoding = EncodingFlag(source.MemberName);
+        zip_uint64_t index = 0;
+        std::vector<zip_uint64_t>& same = Members[FoldMemberName(source.MemberName)];
+        if (same.empty()) {
+            zip_int64_t added = zip_file_add(zip, source.MemberName.c_str(), data, encoding | ZIP_FL_OVERWRITE);
+            if (added < 0) {
+                zip_source_free(data);
+                Fail("cannot add " + source.MemberName);
+            }
+            index = static_cast<zip_uint64_t>(added);
+            same.push_back(index);
+        } else {
+            // The first member of that name (any case) takes the new data and
+            // name in its place; further ones of that name go.
+            index = same.front();
+            for (std::size_t k = 1; k < same.size(); ++k) {
+                if (zip_delete(zip, same[k]) != 0)
+                    Fail("cannot replace " + source.MemberName);
+            }
+            same.resize(1);
+            if (zip_file_replace(zip, index, data, 0) != 0) {
+                zip_source_free(data);
+                Fail("cannot replace " + source.MemberName);
+            }
+            // Extra fields of the old data (its timestamps among them) no longer hold.
+            zip_file_extra_field_delete(zip, index, ZIP_EXTRA_FIELD_ALL, ZIP_FL_CENTRAL | ZIP_FL_LOCAL);
+            const char* oldName = zip_get_name(zip, index, ZIP_FL_ENC_RAW);
+            if (oldName == nullptr || source.MemberName != oldName) {
+                if (zip_file_rename(zip, index, source.MemberName.c_str(), encoding) != 0)
+                    Fail("cannot rename the member " + source.MemberName);
+            }
+            source.Replaced = true;
+        }
+        int result = zip_file_set_mtime(zip, index, static_cast<time_t>(source.ModifiedTime), 0);
+        if (result == 0)
+            SetCompression(zip, index, Command.Compression, result);
+        if (result == 0 && Command.Encrypt)
+            result = zip_file_set_encryption(zip, index, ZIP_EM_TRAD_PKWARE, Command.Password.c_str());
+        if (result == 0 && Command.CommentsFromInput) {
+            if (source.Comment.size() > 0xFFFF)
+                Fail("the comment of " + source.MemberName + " is longer than 65535 bytes");
+            result = zip_file_set_comment(zip, index, source.Comment.data(),
+                                          static_cast<zip_uint16_t>(source.Comment.size()),
+                                          EncodingFlag(source.Comment));
+        }
+        if (result != 0)
+            Fail("cannot add " + source.MemberName);
+    }
+
+private:
+    [[noreturn]] void Fail(const std::string& what)
+    {
+        std::string reason;
+        int zipError = Zip.LastError(reason);
+        FailJob(Err, Program, ExitCodeForZipError(zipError), what + ": " + reason);
+    }
+
+    const ZipCommand& Command;
+    ZipHandle& Zip;
+    std::ostream& Err;
+    std::unordered_map<std::string, std::vector<zip_uint64_t>> Members;
+};
+
+int RemoveSources(const std::vector<SourceFile>& sources, std::ostream& err)
+{
+    int status = ArchiverExit::Success;
+    std::set<std::string> removed;
+    for (const SourceFile& source : sources) {
+        if (!removed.insert(source.Path).second)
+            continue;
+        int result = RemovePlainFile(source.Path);
+        if (result != 0) {
+            ReportProblem(err, Program, "cannot remove " + source.Path + ": " + SystemErrorText(result));
+            status = ArchiverExit::WriteFailure;
+        }
+    }
+    return status;
+}
+
+}  // namespace
+
+int RunAddJob(const ZipCommand& command, std::istream& commentInput, std::ostream& out, std::ostream& err)
+{
+    std::vector<SourceFile> sources = CheckSources(command, err);
+    if (command.CommentsFromInput) {
+        for (SourceFile& source : sources)
+            ReadCommentLine(commentInput, source.Comment);
+    }
+
+    const ArchiveDate archiveDate(command, command.ArchiveName);
+    ZipHandle zip;
+    std::string problem;
+    int zipError = zip.Open(command.ArchiveName, ZIP_CREATE, problem);
+    if (zipError != 0)
+        FailJob(err, Program, ExitCodeForZipError(zipError), "cannot open " + command.ArchiveName + ": " + problem);
+
+    ArchiveAdder adder(command, zip, err);
+    for (SourceFile& source : sources)
+        adder.Add(source);
+
+    zipError = zip.Close(problem);
+    if (zipError != 0)
+        FailJob(err, Program, ExitCodeForZipError(zipError),
+                "cannot write " + command.ArchiveName + ": " + problem + "; the archive is unchanged");
+
+    for (const SourceFile& source : sources)
+        out << (source.Replaced ? "  updating: " : "    adding: ") << source.MemberName << '\n';
+    out.flush();
+
+    int status = ArchiverExit::Success;
+    if (!archiveDate.Apply(problem)) {
+        ReportProblem(err, Program, "cannot set the date of " + command.ArchiveName + ": " + problem);
+        status = ArchiverExit::WriteFailure;
+    }
+    if (command.MoveFiles) {
+        int removeStatus = RemoveSources(sources, err);
+        if (status == ArchiverExit::Success)
+            status = removeStatus;
+    }
+    return status;
+}

@@ -1,0 +1,309 @@
+#include "archivers/extract_job.h"
+
+#include <array>
+#include <cerrno>
+#include <vector>
+
+#include "archivers/exit_codes.h"
+#include "archivers/gathered_names.h"
+#include "archivers/job_failure.h"
+#include "archivers/list_file.h"
+#include "archivers/member_names.h"
+#include "archivers/member_path.h"
+#include "archivers/zip_handle.h"
+#include "platform/archive_files.h"
+
+namespace {
+
+const char* const Program = "pkunzip";
+
+struct Member {
+    zip_uint64_t Index = 0;
+    std::string Name;
+};
+
+class Extractor {
+public:
+    Extractor(const UnzipCommand& command, zip_t* zip, std::ostream& out, std::ostream& err)
+        : Command(command), Zip(zip), Out(out), Err(err)
+    {
+    }
+
+    int Status() const { return FirstFailure; }
+
+    void OpenTarget()
+    {
+        int result = Target.Open(Command.TargetDir);
+        if (result == ENOENT) {
+            result = MakeDirectoryPath(Command.TargetDir);
+            if (result == 0)
+                result = Target.Open(Command.TargetDir);
+        }
+        if (result != 0)
+            FailJob(Err, Program, ArchiverExit::WriteFailure,
+                    "cannot use target directory " + Command.TargetDir + ": " + SystemErrorText(result));
+    }
+
+    void WriteToOutput(const Member& member)
+    {
+        zip_file_t* file = OpenMember(member);
+        if (file == nullptr)
+            return;
+        std::array<char, 65536> buffer;
+        for (;;) {
+            zip_int64_t got = zip_fread(file, buffer.data(), buffer.size());
+            if (got < 0) {
+                ReadFailed(member, file);
+                break;
+            }
+            if (got == 0)
+                break;
+            Out.write(buffer.data(), static_cast<std::streamsize>(got));
+        }
+        zip_fclose(file);
+        Out.flush();
+    }
+
+    void Extract(const Member& member)
+    {
+        const MemberPath path = PlanMemberPath(member.Name, Command.RecreateDirectories);
+        if (path.Refused) {
+            Problem(ArchiverExit::UnsafeMember, "refusing " + member.Name + ": " + path.Reason);
+            return;
+        }
+        if (path.IsDirectory && !Command.RecreateDirectories)
+            return;
+        TargetDirectory below;
+        if (!EnterDirectories(member, path, below))
+            return;
+        const TargetDirectory& directory = path.Directories.empty() ? Target : below;
+        if (path.IsDirectory) {
+            Out << "   creating: " << Shown(path) << '\n';
+            return;
+        }
+        TargetDirectory::EntryKind kind = TargetDirectory::EntryKind::Missing;
+        int result = directory.Lookup(path.FileName, kind);
+        if (result != 0) {
+            Problem(ArchiverExit::WriteFailure, "cannot write " + Shown(path) + ": " + SystemErrorText(result));
+            return;
+        }
+        if (kind == TargetDirectory::EntryKind::Directory) {
+            Problem(ArchiverExit::WriteFailure, "cannot write " + Shown(path) + ": a directory is in the way");
+            return;
+        }
+        if (kind != TargetDirectory::EntryKind::Missing && !Command.Overwrite) {
+            ReportProblem(Err, Program, Shown(path) + " exists; kept (use -o to overwrite)");
+            return;
+        }
+        WriteMember(member, path, directory);
+    }
+
+private:
+    bool EnterDirectories(const Member& member, const MemberPath& path, TargetDirectory& below)
+    {
+        for (std::size_t i = 0; i < path.Directories.size(); ++i) {
+            TargetDirectory next;
+            int result = (i == 0 ? Target : below).EnterSubdirectory(path.Directories[i], true, next);
+            if (result == ENOTDIR) {
+                Problem(ArchiverExit::UnsafeMember,
+                        "refusing " + member.Name + ": " + path.Directories[i] + " is not a directory (or is a symlink)");
+                return false;
+            }
+            if (result != 0) {
+                Problem(ArchiverExit::WriteFailure,
+                        "cannot make the directory of " + Shown(path) + ": " + SystemErrorText(result));
+                return false;
+            }
+            below = std::move(next);
+        }
+        return true;
+    }
+
+    void WriteMember(const Member& member, const MemberPath& path, const TargetDirectory& directory)
+    {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        zip_stat_index(Zip, member.Index, 0, &st);
+        zip_file_t* file = OpenMember(member);
+        if (file == nullptr)
+            return;
+        OutputFile output;
+        std::string tempName;
+        int result = directory.CreateTemporaryFile(output, tempName);
+        if (result != 0) {
+            zip_fclose(file);
+            Problem(ArchiverExit::WriteFailure, "cannot write " + Shown(path) + ": " + SystemErrorText(result));
+            return;
+        }
+        bool ok = true;
+        std::array<char, 65536> buffer;
+        for (;;) {
+            zip_int64_t got = zip_fread(file, buffer.data(), buffer.size());
+            if (got < 0) {
+                ReadFailed(member, file);
+                ok = false;
+                break;
+            }
+            if (got == 0)
+                break;
+            result = output.Write(buffer.data(), static_cast<std::size_t>(got));
+            if (result != 0) {
+                Problem(ArchiverExit::WriteFailure, "cannot write " + Shown(path) + ": " + SystemErrorText(result));
+                ok = false;
+                break;
+            }
+        }
+        zip_fclose(file);
+        if (ok && (st.valid & ZIP_STAT_MTIME))
+            output.SetModifiedTime(st.mtime);
+        result = output.Close();
+        if (ok && result != 0) {
+            Problem(ArchiverExit::WriteFailure, "cannot write " + Shown(path) + ": " + SystemErrorText(result));
+            ok = false;
+        }
+        if (ok) {
+            result = directory.MoveIntoPlace(tempName, path.FileName, Command.Overwrite);
+            if (result == EEXIST) {
+                ReportProblem(Err, Program, Shown(path) + " exists; kept (use -o to overwrite)");
+                ok = false;
+            } else if (result != 0) {
+                Problem(ArchiverExit::WriteFailure, "cannot write " + Shown(path) + ": " + SystemErrorText(result));
+                ok = false;
+            }
+        }
+        if (!ok) {
+            directory.RemoveEntry(tempName);
+            return;
+        }
+        const bool stored = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE;
+        Out << (stored ? " extracting: " : "  inflating: ") << Shown(path) << '\n';
+    }
+
+    zip_file_t* OpenMember(const Member& member)
+    {
+        zip_file_t* file = zip_fopen_index(Zip, member.Index, 0);
+        if (file == nullptr) {
+            zip_error_t* error = zip_get_error(Zip);
+            const int zipError = zip_error_code_zip(error);
+            const std::string reason = zipError == ZIP_ER_WRONGPASSWD ? "wrong password"
+                                       : zipError == ZIP_ER_NOPASSWD  ? "encrypted; give the password with -s"
+                                                                      : zip_error_strerror(error);
+            Problem(ExitCodeForZipError(zipError), "cannot extract " + member.Name + ": " + reason);
+        }
+        return file;
+    }
+
+    void ReadFailed(const Member& member, zip_file_t* file)
+    {
+        zip_error_t* error = zip_file_get_error(file);
+        const int zipError = zip_error_code_zip(error);
+        zip_stat_t st;
+        zip_stat_init(&st);
+        zip_stat_index(Zip, member.Index, 0, &st);
+        const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+        // The password check of traditional encryption passes one wrong
+        // password in 256; the data then fails its CRC or does not inflate.
+        if (encrypted && (zipError == ZIP_ER_CRC || zipError == ZIP_ER_ZLIB)) {
+            Problem(ArchiverExit::WrongPassword, "cannot extract " + member.Name + ": wrong password or damaged data");
+            return;
+        }
+        Problem(ExitCodeForZipError(zipError), "cannot extract " + member.Name + ": " + zip_error_strerror(error));
+    }
+
+    std::string Shown(const MemberPath& path) const
+    {
+        const std::string& target = Command.TargetDir;
+        if (target == ".")
+            return ShownMemberPath(path);
+        return target + (target.back() == '/' ? "" : "/") + ShownMemberPath(path);
+    }
+
+    void Problem(int code, const std::string& message)
+    {
+        ReportProblem(Err, Program, message);
+        if (FirstFailure == ArchiverExit::Success)
+            FirstFailure = code;
+    }
+
+    const UnzipCommand& Command;
+    zip_t* Zip;
+    std::ostream& Out;
+    std::ostream& Err;
+    TargetDirectory Target;
+    int FirstFailure = ArchiverExit::Success;
+};
+
+// The members the names choose, in archive order (all members without names).
+std::vector<Member> ChooseMembers(zip_t* zip, const std::vector<std::string>& names, std::ostream& err, int& status)
+{
+    std::vector<Member> all;
+    std::vector<std::string> folded;
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        if (name == nullptr)
+            continue;
+        all.push_back({static_cast<zip_uint64_t>(i), name});
+        folded.push_back(FoldMemberName(name));
+    }
+    if (names.empty())
+        return all;
+
+    std::vector<bool> chosen(all.size(), false);
+    for (const std::string& line : names) {
+        auto choose = [&](const std::string& pattern) {
+            const std::string foldedPattern = FoldMemberName(pattern);
+            bool any = false;
+            for (std::size_t k = 0; k < all.size(); ++k) {
+                if (MatchMemberPattern(foldedPattern, folded[k])) {
+                    chosen[k] = true;
+                    any = true;
+                }
+            }
+            return any;
+        };
+        bool found = false;
+        const std::string name = ResolveListedName(line, choose, found);
+        if (!found) {
+            ReportProblem(err, Program, "no member matches " + name);
+            status = ArchiverExit::MissingInput;
+        }
+    }
+    std::vector<Member> members;
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        if (chosen[k])
+            members.push_back(all[k]);
+    }
+    return members;
+}
+
+}  // namespace
+
+int RunExtractJob(const UnzipCommand& command, std::ostream& out, std::ostream& err)
+{
+    const std::vector<std::string> names = GatherNames(command.ListFiles, command.Names, Program, err);
+    ZipHandle zip;
+    std::string problem;
+    int zipError = zip.Open(command.ArchiveName, ZIP_RDONLY, problem);
+    if (zipError != 0)
+        FailJob(err, Program, ExitCodeForZipError(zipError), "cannot open " + command.ArchiveName + ": " + problem);
+    if (command.HasPassword)
+        zip_set_default_password(zip.Get(), command.Password.c_str());
+
+    int unmatched = ArchiverExit::Success;
+    const std::vector<Member> members = ChooseMembers(zip.Get(), names, err, unmatched);
+
+    Extractor extractor(command, zip.Get(), out, err);
+    if (command.ToStandardOutput) {
+        for (const Member& member : members) {
+            if (!member.Name.empty() && member.Name.back() != '/')
+                extractor.WriteToOutput(member);
+        }
+    } else {
+        extractor.OpenTarget();
+        for (const Member& member : members)
+            extractor.Extract(member);
+    }
+    out.flush();
+    return extractor.Status() != ArchiverExit::Success ? extractor.Status() : unmatched;
+}

@@ -1,0 +1,13 @@
+#pragma once
+#include <ostream>
+
+#include "archivers/unzip_command.h"
+
+// pkunzip: extracts the chosen members into the target directory (or, with
+// -c/-p, writes their bytes to out). Each file is written under a temporary
+// name and renamed into place, so a failed member never leaves a half file
+// under its real name; nothing is written outside the target or through a
+// symlink. Progress lines go to out, problems to err. Returns the exit status
+// of the first failure (0 when all went well); fatal failures end the program
+// through EndProgram.
+int RunExtractJob(const UnzipCommand& command, std::ostream& out, std::ostream& err);

@@ -1,0 +1,31 @@
+// pkzip: adds files to a zip archive or deletes members from it.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "archivers/add_job.h"
+#include "archivers/delete_job.h"
+#include "archivers/exit_codes.h"
+#include "archivers/job_failure.h"
+#include "archivers/zip_command.h"
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    ZipCommand command;
+    std::string problem;
+    if (!ParseZipArguments(args, command, problem)) {
+        ReportProblem(std::cerr, "pkzip", problem);
+        std::cerr << "Usage: pkzip [options] zipfile [@listfile] [names...]  (pkzip --help tells more)\n";
+        return ArchiverExit::UsageError;
+    }
+    if (command.ShowHelp) {
+        std::cout << ZipUsageText();
+        return ArchiverExit::Success;
+    }
+    return RunJob("pkzip", std::cerr, [&command] {
+        if (command.Job == ZipCommand::JobKind::Delete)
+            return RunDeleteJob(command, std::cout, std::cerr);
+        return RunAddJob(command, std::cin, std::cout, std::cerr);
+    });
+}

@@ -1,0 +1,73 @@
+#include "archivers/zip_handle.h"
+
+#include "archivers/exit_codes.h"
+
+ZipHandle::~ZipHandle()
+{
+    if (Zip != nullptr)
+        zip_discard(Zip);
+}
+
+int ZipHandle::Open(const std::string& path, int flags, std::string& problem)
+{
+    int zipError = 0;
+    Zip = zip_open(path.c_str(), flags, &zipError);
+    if (Zip == nullptr) {
+        problem = ZipErrorText(zipError);
+        return zipError != 0 ? zipError : ZIP_ER_INTERNAL;
+    }
+    return 0;
+}
+
+int ZipHandle::Close(std::string& problem)
+{
+    if (zip_close(Zip) == 0) {
+        Zip = nullptr;
+        return 0;
+    }
+    int zipError = LastError(problem);
+    zip_discard(Zip);
+    Zip = nullptr;
+    return zipError != 0 ? zipError : ZIP_ER_INTERNAL;
+}
+
+int ZipHandle::LastError(std::string& problem) const
+{
+    zip_error_t* error = zip_get_error(Zip);
+    problem = zip_error_strerror(error);
+    return zip_error_code_zip(error);
+}
+
+std::string ZipErrorText(int zipError)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, zipError);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+int ExitCodeForZipError(int zipError)
+{
+    switch (zipError) {
+    case ZIP_ER_NOENT:
+    case ZIP_ER_OPEN:
+        return ArchiverExit::MissingInput;
+    case ZIP_ER_NOZIP:
+    case ZIP_ER_INCONS:
+    case ZIP_ER_CRC:
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_EOF:
+    case ZIP_ER_MULTIDISK:
+        return ArchiverExit::BadArchive;
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        return ArchiverExit::WrongPassword;
+    default:
+        return ArchiverExit::WriteFailure;
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+#include <zip.h>
+
+// An open libzip archive. Unless Close succeeds the destructor discards every
+// change, so the archive file on disk stays exactly as it was.
+class ZipHandle {
+public:
+    ZipHandle() = default;
+    ~ZipHandle();
+    ZipHandle(const ZipHandle&) = delete;
+    ZipHandle& operator=(const ZipHandle&) = delete;
+
+    // flags as for zip_open. Returns 0 or the libzip error code; problem
+    // receives the reason in words.
+    int Open(const std::string& path, int flags, std::string& problem);
+    zip_t* Get() const { return Zip; }
+    // Writes the changes: libzip writes a temporary file beside the archive
+    // and renames it into place. On failure everything is discarded.
+    int Close(std::string& problem);
+    // The archive's last error (after a failed libzip call).
+    int LastError(std::string& problem) const;
+
+private:
+    zip_t* Zip = nullptr;
+};
+
+// The text of a libzip error code (with errno where libzip uses one).
+std::string ZipErrorText(int zipError);
+// The exit status for a libzip error (archivers/exit_codes.h).
+int ExitCodeForZipError(int zipError);

@@ -1,0 +1,246 @@
+#include "platform/archive_files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int CloseQuietly(int& fd)
+{
+    int result = 0;
+    if (fd >= 0 && close(fd) != 0)
+        result = errno;
+    fd = -1;
+    return result;
+}
+
+bool IsPlainEntryName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+timespec SecondsToTimespec(std::int64_t seconds)
+{
+    timespec value{};
+    value.tv_sec = static_cast<time_t>(seconds);
+    return value;
+}
+
+}  // namespace
+
+std::string SystemErrorText(int err)
+{
+    return std::strerror(err);
+}
+
+int CheckReadableFile(const std::string& path, std::int64_t& modifiedTime)
+{
+    // O_NONBLOCK: a FIFO must not stall the check.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno;
+    struct stat info {};
+    int result = 0;
+    if (fstat(fd, &info) != 0)
+        result = errno;
+    else if (S_ISDIR(info.st_mode))
+        result = EISDIR;
+    else if (!S_ISREG(info.st_mode))
+        result = EINVAL;
+    else
+        modifiedTime = info.st_mtim.tv_sec;
+    close(fd);
+    return result;
+}
+
+bool NamesExistingFile(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+int GetModifiedTime(const std::string& path, std::int64_t& modifiedTime)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return errno;
+    modifiedTime = info.st_mtim.tv_sec;
+    return 0;
+}
+
+int SetModifiedTime(const std::string& path, std::int64_t modifiedTime)
+{
+    timespec times[2] = {{0, UTIME_OMIT}, SecondsToTimespec(modifiedTime)};
+    return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0 ? 0 : errno;
+}
+
+int RemovePlainFile(const std::string& path)
+{
+    return unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
+int MakeDirectoryPath(const std::string& path)
+{
+    std::string prefix;
+    std::size_t pos = 0;
+    while (pos <= path.size()) {
+        std::size_t slash = path.find('/', pos);
+        if (slash == std::string::npos)
+            slash = path.size();
+        prefix = path.substr(0, slash);
+        pos = slash + 1;
+        if (prefix.empty() || prefix.back() == '/')
+            continue;
+        if (mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST)
+            return errno;
+    }
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return errno;
+    return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+}
+
+OutputFile::~OutputFile()
+{
+    CloseQuietly(Fd);
+}
+
+int OutputFile::Write(const void* data, std::size_t count)
+{
+    const char* bytes = static_cast<const char*>(data);
+    while (count > 0) {
+        ssize_t done = write(Fd, bytes, count);
+        if (done < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        bytes += done;
+        count -= static_cast<std::size_t>(done);
+    }
+    return 0;
+}
+
+int OutputFile::SetModifiedTime(std::int64_t modifiedTime)
+{
+    timespec times[2] = {SecondsToTimespec(modifiedTime), SecondsToTimespec(modifiedTime)};
+    return futimens(Fd, times) == 0 ? 0 : errno;
+}
+
+int OutputFile::Close()
+{
+    return CloseQuietly(Fd);
+}
+
+TargetDirectory::~TargetDirectory()
+{
+    CloseQuietly(Fd);
+}
+
+TargetDirectory::TargetDirectory(TargetDirectory&& other) noexcept : Fd(other.Fd)
+{
+    other.Fd = -1;
+}
+
+TargetDirectory& TargetDirectory::operator=(TargetDirectory&& other) noexcept
+{
+    if (this != &other) {
+        CloseQuietly(Fd);
+        Fd = other.Fd;
+        other.Fd = -1;
+    }
+    return *this;
+}
+
+int TargetDirectory::Open(const std::string& path)
+{
+    CloseQuietly(Fd);
+    Fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return Fd >= 0 ? 0 : errno;
+}
+
+int TargetDirectory::EnterSubdirectory(const std::string& name, bool create, TargetDirectory& child) const
+{
+    if (!IsPlainEntryName(name))
+        return EINVAL;
+    const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    int fd = openat(Fd, name.c_str(), flags);
+    if (fd < 0 && errno == ENOENT && create) {
+        if (mkdirat(Fd, name.c_str(), 0777) != 0 && errno != EEXIST)
+            return errno;
+        fd = openat(Fd, name.c_str(), flags);
+    }
+    if (fd < 0)
+        return errno == ELOOP ? ENOTDIR : errno;
+    CloseQuietly(child.Fd);
+    child.Fd = fd;
+    return 0;
+}
+
+int TargetDirectory::Lookup(const std::string& name, EntryKind& kind) const
+{
+    struct stat info {};
+    if (fstatat(Fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            return errno;
+        kind = EntryKind::Missing;
+        return 0;
+    }
+    kind = S_ISDIR(info.st_mode) ? EntryKind::Directory : EntryKind::Other;
+    return 0;
+}
+
+int TargetDirectory::CreateTemporaryFile(OutputFile& file, std::string& tempName) const
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device seed;
+    std::mt19937 random(seed());
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = ".pkunzip-";
+        for (int i = 0; i < 8; ++i)
+            name += letters[pick(random)];
+        name += ".tmp";
+        int fd = openat(Fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            CloseQuietly(file.Fd);
+            file.Fd = fd;
+            tempName = name;
+            return 0;
+        }
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
+}
+
+int TargetDirectory::MoveIntoPlace(const std::string& tempName, const std::string& finalName, bool replace) const
+{
+    if (!IsPlainEntryName(finalName))
+        return EINVAL;
+    if (replace)
+        return renameat(Fd, tempName.c_str(), Fd, finalName.c_str()) == 0 ? 0 : errno;
+    if (renameat2(Fd, tempName.c_str(), Fd, finalName.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // File systems without RENAME_NOREPLACE: a hard link fails on an existing name.
+    if (linkat(Fd, tempName.c_str(), Fd, finalName.c_str(), 0) == 0)
+        return unlinkat(Fd, tempName.c_str(), 0) == 0 ? 0 : errno;
+    if (errno != EPERM && errno != ENOTSUP)
+        return errno;
+    struct stat info {};
+    if (fstatat(Fd, finalName.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    return renameat(Fd, tempName.c_str(), Fd, finalName.c_str()) == 0 ? 0 : errno;
+}
+
+int TargetDirectory::RemoveEntry(const std::string& name) const
+{
+    return unlinkat(Fd, name.c_str(), 0) == 0 ? 0 : errno;
+}

@@ -1,0 +1,211 @@
+#include "archiver_test_helpers.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+ScratchDir::ScratchDir()
+{
+    std::string pattern = (fs::temp_directory_path() / "archivers-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    Dir = pattern;
+}
+
+ScratchDir::~ScratchDir()
+{
+    std::error_code error;
+    // Undo any permission changes a test made so that everything can go.
+    for (auto it = fs::recursive_directory_iterator(Dir, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error)) {
+        if (!it->is_symlink())
+            chmod(it->path().c_str(), 0700);
+    }
+    fs::remove_all(Dir, error);
+}
+
+namespace {
+
+std::string ShellQuote(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+}  // namespace
+
+RunResult RunIn(const std::string& workDir, const std::vector<std::string>& argv, const std::string& input)
+{
+    ScratchDir io;
+    WriteFile(io / "in", input);
+    std::string command = "cd " + ShellQuote(workDir) + " &&";
+    for (const std::string& word : argv)
+        command += " " + ShellQuote(word);
+    command += " <" + ShellQuote(io / "in") + " >" + ShellQuote(io / "out") + " 2>" + ShellQuote(io / "err");
+    const int raw = std::system(command.c_str());
+    RunResult result;
+    if (raw != -1 && WIFEXITED(raw))
+        result.Status = WEXITSTATUS(raw);
+    else if (raw != -1 && WIFSIGNALED(raw))
+        result.Status = 128 + WTERMSIG(raw);
+    result.Out = ReadFile(io / "out");
+    result.Err = ReadFile(io / "err");
+    return result;
+}
+
+std::string PkzipPath()
+{
+    return std::string(TEST_BIN_DIR) + "/pkzip";
+}
+
+std::string PkunzipPath()
+{
+    return std::string(TEST_BIN_DIR) + "/pkunzip";
+}
+
+bool HaveInfoZip()
+{
+    return std::system("(command -v zip && command -v zipnote && command -v unzip && command -v zipinfo) >/dev/null 2>&1") == 0;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+std::int64_t FileTime(const std::string& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        throw std::runtime_error("cannot stat " + path);
+    return info.st_mtim.tv_sec;
+}
+
+void SetFileTime(const std::string& path, std::int64_t seconds)
+{
+    timespec times[2] = {};
+    times[0].tv_sec = static_cast<time_t>(seconds);
+    times[1].tv_sec = static_cast<time_t>(seconds);
+    if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
+        throw std::runtime_error("cannot set the time of " + path);
+}
+
+std::vector<std::string> ListTree(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        names.push_back(fs::relative(entry.path(), dir).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+namespace {
+
+std::uint32_t Little(const std::string& bytes, std::size_t at, int size)
+{
+    if (at + static_cast<std::size_t>(size) > bytes.size())
+        throw std::runtime_error("record runs past the end of the archive");
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return value;
+}
+
+std::size_t EndRecord(const std::string& bytes)
+{
+    const std::size_t at = bytes.rfind(std::string("PK\5\6", 4));
+    if (at == std::string::npos)
+        throw std::runtime_error("no end of central directory record");
+    return at;
+}
+
+}  // namespace
+
+std::vector<CentralEntry> ReadCentralDirectory(const std::string& zipPath)
+{
+    const std::string bytes = ReadFile(zipPath);
+    const std::size_t end = EndRecord(bytes);
+    const std::uint32_t count = Little(bytes, end + 10, 2);
+    std::size_t at = Little(bytes, end + 16, 4);
+    std::vector<CentralEntry> entries;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (Little(bytes, at, 4) != 0x02014b50)
+            throw std::runtime_error("bad central directory record");
+        CentralEntry entry;
+        entry.Flags = static_cast<std::uint16_t>(Little(bytes, at + 8, 2));
+        entry.Method = static_cast<std::uint16_t>(Little(bytes, at + 10, 2));
+        entry.DosTime = Little(bytes, at + 12, 4);
+        entry.Crc = Little(bytes, at + 16, 4);
+        entry.CompressedSize = Little(bytes, at + 20, 4);
+        entry.Size = Little(bytes, at + 24, 4);
+        const std::size_t nameLength = Little(bytes, at + 28, 2);
+        const std::size_t extraLength = Little(bytes, at + 30, 2);
+        const std::size_t commentLength = Little(bytes, at + 32, 2);
+        const std::size_t local = Little(bytes, at + 42, 4);
+        entry.Name = bytes.substr(at + 46, nameLength);
+        entry.Comment = bytes.substr(at + 46 + nameLength + extraLength, commentLength);
+        const std::size_t data = local + 30 + Little(bytes, local + 26, 2) + Little(bytes, local + 28, 2);
+        entry.CompressedData = bytes.substr(data, entry.CompressedSize);
+        entries.push_back(entry);
+        at += 46 + nameLength + extraLength + commentLength;
+    }
+    return entries;
+}
+
+std::string ArchiveComment(const std::string& zipPath)
+{
+    const std::string bytes = ReadFile(zipPath);
+    const std::size_t end = EndRecord(bytes);
+    return bytes.substr(end + 22, Little(bytes, end + 20, 2));
+}
+
+void MakeRawArchive(const std::string& zipPath, const std::vector<RawMember>& members)
+{
+    int error = 0;
+    zip_t* zip = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (zip == nullptr)
+        throw std::runtime_error("cannot create " + zipPath);
+    for (const RawMember& member : members) {
+        zip_source_t* source = zip_source_buffer(zip, member.Data.data(), member.Data.size(), 0);
+        zip_int64_t index = zip_file_add(zip, member.Name.c_str(), source, ZIP_FL_ENC_RAW);
+        if (index < 0)
+            throw std::runtime_error("cannot add " + member.Name + ": " + zip_strerror(zip));
+        if (member.Symlink)
+            zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                             static_cast<zip_uint32_t>(S_IFLNK | 0777) << 16);
+    }
+    if (zip_close(zip) != 0)
+        throw std::runtime_error("cannot write " + zipPath);
+}

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "archiver_test_helpers.h"
+
+namespace {
+
+class PkunzipTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!HaveInfoZip())
+            GTEST_SKIP() << "Info-ZIP zip, zipnote, unzip and zipinfo are needed to cross-check";
+        ASSERT_EQ(mkdir((Dir / "dest").c_str(), 0755), 0);
+    }
+
+    RunResult Pkunzip(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> argv{PkunzipPath()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return RunIn(Dir.Path(), argv);
+    }
+
+    ScratchDir Dir;
+};
+
+TEST_F(PkunzipTest, InfoZipArchiveWithCommentsExtractsBytesAndDates)
+{
+    ASSERT_EQ(mkdir((Dir / "src").c_str(), 0755), 0);
+    WriteFile(Dir / "src/readme.txt", "Read me.\r\n");
+    std::string binary;
+    for (int i = 0; i < 70000; ++i)
+        binary += static_cast<char>((i * 7919) % 251);
+    WriteFile(Dir / "src/data.bin", binary);
+    SetFileTime(Dir / "src/readme.txt", 1'234'567'890);
+    SetFileTime(Dir / "src/data.bin", 1'000'000'000);
+    ASSERT_EQ(RunIn(Dir / "src", {"zip", "-q", Dir / "arc.zip", "readme.txt", "data.bin"}).Status, 0);
+    ASSERT_EQ(RunIn(Dir.Path(), {"zipnote", "-w", "arc.zip"},
+                    "@ readme.txt\nThe first file\n@ (comment above this line)\n"
+                    "@ data.bin\nSome binary data\n@ (comment above this line)\n"
+                    "@ (zip file comment below this line)\n")
+                  .Status,
+              0);
+
+    RunResult run = Pkunzip({"arc.zip", "dest"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    // One progress line per member (small files are stored, larger ones deflated).
+    EXPECT_EQ(run.Out, " extracting: dest/readme.txt\n  inflating: dest/data.bin\n");
+    EXPECT_EQ(ReadFile(Dir / "dest/readme.txt"), "Read me.\r\n");
+    EXPECT_EQ(ReadFile(Dir / "dest/data.bin"), binary);
+    EXPECT_LE(std::llabs(FileTime(Dir / "dest/readme.txt") - 1'234'567'890), 2);
+    EXPECT_LE(std::llabs(FileTime(Dir / "dest/data.bin") - 1'000'000'000), 2);
+    EXPECT_EQ(ListTree(Dir / "dest"), (std::vector<std::string>{"data.bin", "readme.txt"}));
+}
+
+TEST_F(PkunzipTest, ListFileAndNamesChooseMembersCaseBlind)
+{
+    MakeRawArchive(Dir / "arc.zip", {{"README.TXT", "r"}, {"a.doc", "a"}, {"docs/b.txt", "b"},
+                                     {"vexo_qrs.tuv", "long"}, {"skip.me", "s"}});
+    WriteFile(Dir / "list", "readme.txt\r\nA.DOC       \r\nVEXO_QRS.TUV\r\n");
+    RunResult run = Pkunzip({"-o", "arc.zip", "dest/", "@list", "Docs/*.TXT", "nothing*"});
+    EXPECT_EQ(run.Status, 3);  // "nothing*" matched no member
+    EXPECT_NE(run.Err.find("nothing*"), std::string::npos) << run.Err;
+    EXPECT_EQ(ListTree(Dir / "dest"), (std::vector<std::string>{"README.TXT", "a.doc", "b.txt", "vexo_qrs.tuv"}));
+}
+
+TEST_F(PkunzipTest, ExistingFileKeptWithoutOverwriteAndReplacedWithIt)
+{
+    MakeRawArchive(Dir / "arc.zip", {{"a.txt", "from the archive\n"}});
+    WriteFile(Dir / "dest/a.txt", "already here\n");
+
+    RunResult keep = Pkunzip({"arc.zip", "dest"});
+    EXPECT_EQ(keep.Status, 0);
+    EXPECT_NE(keep.Err.find("a.txt"), std::string::npos);
+    EXPECT_EQ(ReadFile(Dir / "dest/a.txt"), "already here\n");
+
+    RunResult replace = Pkunzip({"-o", "arc.zip", "dest"});
+    EXPECT_EQ(replace.Status, 0) << replace.Err;
+    EXPECT_EQ(ReadFile(Dir / "dest/a.txt"), "from the archive\n");
+    EXPECT_EQ(ListTree(Dir / "dest"), std::vector<std::string>{"a.txt"});
+}
+
+TEST_F(PkunzipTest, StoredDirectoriesOnlyWithD)
+{
+    MakeRawArchive(Dir / "arc.zip", {{"docs/", ""}, {"docs/sub/b.txt", "b"}, {"top.txt", "t"}});
+    ASSERT_EQ(Pkunzip({"arc.zip", "dest"}).Status, 0);
+    EXPECT_EQ(ListTree(Dir / "dest"), (std::vector<std::string>{"b.txt", "top.txt"}));
+
+    ASSERT_EQ(mkdir((Dir / "deep").c_str(), 0755), 0);
+    RunResult run = Pkunzip({"-d", "arc.zip", "deep"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(ListTree(Dir / "deep"), (std::vector<std::string>{"docs", "docs/sub", "docs/sub/b.txt", "top.txt"}));
+    EXPECT_EQ(ReadFile(Dir / "deep/docs/sub/b.txt"), "b");
+}
+
+TEST_F(PkunzipTest, StandardOutputGetsOnlyTheMemberBytes)
+{
+    MakeRawArchive(Dir / "arc.zip", {{"one.txt", "first\n"}, {"dir/", ""}, {"two.bin", std::string("\0\x01two", 5)}});
+    RunResult run = Pkunzip({"-c", "arc.zip"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, std::string("first\n\0\x01two", 11));
+    EXPECT_EQ(ListTree(Dir / "dest"), std::vector<std::string>{});
+}
+
+TEST_F(PkunzipTest, WrongPasswordWritesNothing)
+{
+    WriteFile(Dir / "secret.txt", std::string(2000, 'x'));
+    ASSERT_EQ(RunIn(Dir.Path(), {"zip", "-q", "-P", "right", "arc.zip", "secret.txt"}).Status, 0);
+
+    for (const char* password : {"-swrong", "-sRIGHT", "-sx"}) {
+        RunResult run = Pkunzip({password, "arc.zip", "dest"});
+        EXPECT_EQ(run.Status, 5) << password << ": " << run.Err;
+        EXPECT_EQ(ListTree(Dir / "dest"), std::vector<std::string>{}) << password;
+    }
+    RunResult none = Pkunzip({"arc.zip", "dest"});
+    EXPECT_EQ(none.Status, 5);
+    EXPECT_NE(none.Err.find("-s"), std::string::npos) << none.Err;
+
+    RunResult right = Pkunzip({"-sright", "arc.zip", "dest"});
+    ASSERT_EQ(right.Status, 0) << right.Err;
+    EXPECT_EQ(ReadFile(Dir / "dest/secret.txt"), std::string(2000, 'x'));
+}
+
+TEST_F(PkunzipTest, DamagedMemberLeavesNoFile)
+{
+    MakeRawArchive(Dir / "arc.zip", {{"good.txt", "good"}, {"bad.txt", std::string(1000, 'q')}});
+    std::string bytes = ReadFile(Dir / "arc.zip");
+    std::vector<CentralEntry> entries = ReadCentralDirectory(Dir / "arc.zip");
+    const std::size_t data = bytes.find(entries[1].CompressedData);
+    ASSERT_NE(data, std::string::npos);
+    bytes[data + entries[1].CompressedData.size() / 2] ^= 0x55;
+    WriteFile(Dir / "arc.zip", bytes);
+
+    RunResult run = Pkunzip({"arc.zip", "dest"});
+    EXPECT_EQ(run.Status, 4) << run.Err;
+    EXPECT_NE(run.Err.find("bad.txt"), std::string::npos);
+    EXPECT_EQ(ListTree(Dir / "dest"), std::vector<std::string>{"good.txt"});
+}
+
+TEST_F(PkunzipTest, MissingOrBadArchive)
+{
+    EXPECT_EQ(Pkunzip({"none.zip", "dest"}).Status, 3);
+    WriteFile(Dir / "bad.zip", "no zip here, only some words of plain text");
+    EXPECT_EQ(Pkunzip({"bad.zip", "dest"}).Status, 4);
+    EXPECT_EQ(Pkunzip({"-z", "bad.zip"}).Status, 2);
+}
+
+class HostileArchiveTest : public PkunzipTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HostileArchiveTest, NothingIsWrittenOutsideTheTarget)
+{
+    const bool recreate = GetParam();
+    ASSERT_EQ(mkdir((Dir / "outside").c_str(), 0755), 0);
+    const std::string absolute = Dir / "outside/abs-evil";
+    MakeRawArchive(Dir / "arc.zip", {
+                                        {"../evil1", "x"},
+                                        {absolute, "x"},
+                                        {"a/../../evil2", "x"},
+                                        {"..\\evil3", "x"},
+                                        {"link", Dir / "outside", true},
+                                        {"link/evil4", "x"},
+                                        {"planted/evil5", "x"},
+                                        {"fine.txt", "fine"},
+                                    });
+    // A symlink already in the target, pointing out of it.
+    ASSERT_EQ(symlink((Dir / "outside").c_str(), (Dir / "dest/planted").c_str()), 0);
+
+    std::vector<std::string> args{"-o", "arc.zip", "dest"};
+    if (recreate)
+        args.insert(args.begin(), "-d");
+    RunResult run = Pkunzip(args);
+    EXPECT_EQ(run.Status, 7) << run.Err;
+    for (const char* name : {"../evil1", "a/../../evil2", "..\\evil3"})
+        EXPECT_NE(run.Err.find(name), std::string::npos) << name << "\n" << run.Err;
+    EXPECT_NE(run.Err.find(absolute), std::string::npos) << run.Err;
+
+    EXPECT_EQ(ListTree(Dir / "outside"), std::vector<std::string>{});
+    EXPECT_FALSE(Exists(Dir / "evil1"));
+    EXPECT_FALSE(Exists(Dir / "evil2"));
+    EXPECT_FALSE(Exists(Dir / "evil3"));
+    EXPECT_EQ(ReadFile(Dir / "dest/fine.txt"), "fine");
+    // The symlink member is written as a plain file, never as a link.
+    struct stat info {};
+    ASSERT_EQ(lstat((Dir / "dest/link").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    if (recreate) {
+        EXPECT_NE(run.Err.find("link/evil4"), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find("planted/evil5"), std::string::npos) << run.Err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutDirectories, HostileArchiveTest, ::testing::Bool());
+
+TEST_F(PkunzipTest, OverwritingASymlinkReplacesTheLinkNotItsTarget)
+{
+    ASSERT_EQ(mkdir((Dir / "outside").c_str(), 0755), 0);
+    WriteFile(Dir / "outside/victim.txt", "untouched\n");
+    ASSERT_EQ(symlink((Dir / "outside/victim.txt").c_str(), (Dir / "dest/a.txt").c_str()), 0);
+    MakeRawArchive(Dir / "arc.zip", {{"a.txt", "from the archive\n"}});
+
+    RunResult keep = Pkunzip({"arc.zip", "dest"});
+    EXPECT_EQ(keep.Status, 0);
+    EXPECT_EQ(ReadFile(Dir / "outside/victim.txt"), "untouched\n");
+
+    RunResult run = Pkunzip({"-o", "arc.zip", "dest"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(ReadFile(Dir / "outside/victim.txt"), "untouched\n");
+    struct stat info {};
+    ASSERT_EQ(lstat((Dir / "dest/a.txt").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(ReadFile(Dir / "dest/a.txt"), "from the archive\n");
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include "archiver_test_helpers.h"
+
+namespace {
+
+class PkzipTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!HaveInfoZip())
+            GTEST_SKIP() << "Info-ZIP zip, zipnote, unzip and zipinfo are needed to cross-check";
+    }
+
+    RunResult Pkzip(const std::vector<std::string>& args, const std::string& input = "")
+    {
+        std::vector<std::string> argv{PkzipPath()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return RunIn(Dir.Path(), argv, input);
+    }
+
+    RunResult Tool(const std::vector<std::string>& argv) { return RunIn(Dir.Path(), argv); }
+
+    ScratchDir Dir;
+};
+
+constexpr std::uint16_t Utf8Flag = 0x0800;
+
+TEST_F(PkzipTest, CommentsFromInputWithPaddedListNames)
+{
+    ASSERT_EQ(mkdir((Dir / "src").c_str(), 0755), 0);
+    WriteFile(Dir / "src/readme.txt", "Read me first.\n");
+    WriteFile(Dir / "src/a.c", "int main() { return 0; }\n");
+    WriteFile(Dir / "src/caf\xc3\xa9.txt", "menu\n");
+    WriteFile(Dir / "src/old\x82.txt", "code page 437 name\n");
+    SetFileTime(Dir / "src/readme.txt", 1'000'000'001);  // odd second: stored in 2-second steps
+    // Names padded with blanks to 12 as the builder writes them; one argument name at the end.
+    WriteFile(Dir / "list", Dir / "src/readme.txt  \r\n" + Dir / "src/a.c         \r\n" +
+                                Dir / "src/caf\xc3\xa9.txt   \r\n");
+    const std::string comments = "First of all\r\n\r\nUTF-8 caf\xc3\xa9 and a raw \xe9 byte\r\n";
+
+    RunResult run = Pkzip({"-ac", "arc.zip", "@" + Dir / "list", Dir / "src/old\x82.txt"}, comments);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    EXPECT_NE(run.Out.find("adding: readme.txt\n"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("adding: old\x82.txt\n"), std::string::npos) << run.Out;
+
+    RunResult test = Tool({"unzip", "-t", "arc.zip"});
+    EXPECT_EQ(test.Status, 0) << test.Out << test.Err;
+    RunResult info = Tool({"zipinfo", "-v", "arc.zip"});
+    EXPECT_NE(info.Out.find("First of all"), std::string::npos) << info.Out;
+
+    const std::vector<CentralEntry> entries = ReadCentralDirectory(Dir / "arc.zip");
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].Name, "readme.txt");
+    EXPECT_EQ(entries[0].Comment, "First of all");
+    EXPECT_EQ(entries[1].Name, "a.c");
+    EXPECT_EQ(entries[1].Comment, "");
+    EXPECT_EQ(entries[2].Name, "caf\xc3\xa9.txt");
+    EXPECT_EQ(entries[2].Comment, "UTF-8 caf\xc3\xa9 and a raw \xe9 byte");
+    // The fourth name found no comment line left.
+    EXPECT_EQ(entries[3].Name, "old\x82.txt");
+    EXPECT_EQ(entries[3].Comment, "");
+    EXPECT_EQ(entries[3].Flags & Utf8Flag, 0);
+
+    // Dates: local time in 2-second steps, as Info-ZIP reads them back.
+    ScratchDir out;
+    ASSERT_EQ(RunIn(out.Path(), {"unzip", "-q", Dir / "arc.zip"}).Status, 0);
+    EXPECT_EQ(ReadFile(out / "readme.txt"), "Read me first.\n");
+    EXPECT_EQ(FileTime(out / "readme.txt"), 1'000'000'000);
+    EXPECT_EQ(ReadFile(out / "caf\xc3\xa9.txt"), "menu\n");
+}
+
+TEST_F(PkzipTest, Utf8FlagSetForUtf8NameAndComment)
+{
+    WriteFile(Dir / "\xc3\xa4pfel.txt", "apples\n");
+    RunResult run = Pkzip({"-ac", "arc.zip", "\xc3\xa4pfel.txt"}, "\xc3\x84pfel und Birnen\n");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::vector<CentralEntry> entries = ReadCentralDirectory(Dir / "arc.zip");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_NE(entries[0].Flags & Utf8Flag, 0);
+    EXPECT_EQ(entries[0].Comment, "\xc3\x84pfel und Birnen");
+}
+
+TEST_F(PkzipTest, MemberOfTheSameNameInOtherCaseIsReplacedInPlace)
+{
+    WriteFile(Dir / "README.TXT", "old text\n");
+    WriteFile(Dir / "other.txt", "stays\n");
+    ASSERT_EQ(Tool({"zip", "-q", "arc.zip", "README.TXT", "other.txt"}).Status, 0);
+    ASSERT_EQ(RunIn(Dir.Path(), {"zip", "-z", "arc.zip"}, "The archive's own comment\n").Status, 0);
+    ASSERT_EQ(unlink((Dir / "README.TXT").c_str()), 0);
+    WriteFile(Dir / "readme.txt", "new text, longer than before\n");
+    SetFileTime(Dir / "readme.txt", 1'200'000'000);
+
+    RunResult run = Pkzip({"-ac", "arc.zip", "readme.txt"}, "new comment\n");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("updating: readme.txt"), std::string::npos) << run.Out;
+
+    const std::vector<CentralEntry> entries = ReadCentralDirectory(Dir / "arc.zip");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].Name, "readme.txt");
+    EXPECT_EQ(entries[0].Comment, "new comment");
+    EXPECT_EQ(entries[1].Name, "other.txt");
+    EXPECT_EQ(ArchiveComment(Dir / "arc.zip"), "The archive's own comment");
+
+    // Info-ZIP must see the new data and the new date, not the old timestamp field.
+    ScratchDir out;
+    ASSERT_EQ(RunIn(out.Path(), {"unzip", "-q", Dir / "arc.zip"}).Status, 0);
+    EXPECT_EQ(ReadFile(out / "readme.txt"), "new text, longer than before\n");
+    EXPECT_EQ(FileTime(out / "readme.txt"), 1'200'000'000);
+}
+
+TEST_F(PkzipTest, DeleteRemovesOnlyTheNamedMembersCaseBlind)
+{
+    WriteFile(Dir / "keep1.txt", std::string(5000, 'k'));
+    WriteFile(Dir / "Gone.txt", "gone\n");
+    WriteFile(Dir / "keep2.bin", "\x01\x02\x03 binary");
+    WriteFile(Dir / "also gone.txt", "also gone\n");
+    ASSERT_EQ(Tool({"zip", "-q", "arc.zip", "keep1.txt", "Gone.txt", "keep2.bin", "also gone.txt"}).Status, 0);
+    ASSERT_EQ(RunIn(Dir.Path(), {"zipnote", "-w", "arc.zip"}, "@ keep1.txt\nfirst kept\n@ (comment above this line)\n@ Gone.txt\n@ (comment above this line)\n"
+                    "@ keep2.bin\nsecond kept\n@ (comment above this line)\n"
+                    "@ also gone.txt\n@ (comment above this line)\n@ (zip file comment below this line)\n").Status, 0);
+    const std::vector<CentralEntry> before = ReadCentralDirectory(Dir / "arc.zip");
+    WriteFile(Dir / "list", "GONE.TXT    \r\n");
+
+    RunResult run = Pkzip({"-d", "arc.zip", "@" + Dir / "list", "ALSO GONE.txt"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "  deleting: Gone.txt\n  deleting: also gone.txt\n");
+
+    const std::vector<CentralEntry> after = ReadCentralDirectory(Dir / "arc.zip");
+    ASSERT_EQ(after.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const CentralEntry& old = before[i == 0 ? 0 : 2];
+        EXPECT_EQ(after[i].Name, old.Name);
+        EXPECT_EQ(after[i].Comment, old.Comment);
+        EXPECT_EQ(after[i].Crc, old.Crc);
+        EXPECT_EQ(after[i].Method, old.Method);
+        EXPECT_EQ(after[i].DosTime, old.DosTime);
+        EXPECT_EQ(after[i].CompressedData, old.CompressedData) << old.Name;
+    }
+    EXPECT_EQ(Tool({"unzip", "-t", "arc.zip"}).Status, 0);
+}
+
+TEST_F(PkzipTest, DeleteOfAnUnknownNameChangesNothing)
+{
+    WriteFile(Dir / "a.txt", "a\n");
+    ASSERT_EQ(Tool({"zip", "-q", "arc.zip", "a.txt"}).Status, 0);
+    const std::string before = ReadFile(Dir / "arc.zip");
+    RunResult run = Pkzip({"-d", "arc.zip", "a.txt", "nothere.txt"});
+    EXPECT_EQ(run.Status, 3);
+    EXPECT_NE(run.Err.find("nothere.txt"), std::string::npos) << run.Err;
+    EXPECT_EQ(ReadFile(Dir / "arc.zip"), before);
+}
+
+TEST_F(PkzipTest, MoveWithAMissingInputRemovesNothingAndLeavesTheArchive)
+{
+    WriteFile(Dir / "one.txt", "one\n");
+    WriteFile(Dir / "two.txt", "two\n");
+    ASSERT_EQ(Tool({"zip", "-q", "arc.zip", "one.txt"}).Status, 0);
+    const std::string before = ReadFile(Dir / "arc.zip");
+    WriteFile(Dir / "list", "one.txt     \r\ntwo.txt     \r\nthree.txt   \r\n");
+
+    RunResult run = Pkzip({"-m", "-ac", "arc.zip", "@list"}, "c1\nc2\nc3\n");
+    EXPECT_EQ(run.Status, 3);
+    EXPECT_NE(run.Err.find("three.txt"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(ReadFile(Dir / "arc.zip"), before);
+    EXPECT_TRUE(Exists(Dir / "one.txt"));
+    EXPECT_TRUE(Exists(Dir / "two.txt"));
+    // No temporary file of the write is left beside the archive.
+    EXPECT_EQ(ListTree(Dir.Path()), (std::vector<std::string>{"arc.zip", "list", "one.txt", "two.txt"}));
+}
+
+TEST_F(PkzipTest, MoveRemovesTheSourcesOnceTheArchiveIsWritten)
+{
+    WriteFile(Dir / "one.txt", "one\n");
+    WriteFile(Dir / "two.txt", "two\n");
+    RunResult run = Pkzip({"-m", "new.zip", "one.txt", "two.txt"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_FALSE(Exists(Dir / "one.txt"));
+    EXPECT_FALSE(Exists(Dir / "two.txt"));
+    ScratchDir out;
+    ASSERT_EQ(RunIn(out.Path(), {"unzip", "-q", Dir / "new.zip"}).Status, 0);
+    EXPECT_EQ(ReadFile(out / "two.txt"), "two\n");
+}
+
+TEST_F(PkzipTest, NoArchiveOrBadArchiveIsReportedAndLeftAlone)
+{
+    WriteFile(Dir / "a.txt", "a\n");
+    RunResult missing = Pkzip({"-d", "none.zip", "a.txt"});
+    EXPECT_EQ(missing.Status, 3);
+    EXPECT_FALSE(Exists(Dir / "none.zip"));
+
+    WriteFile(Dir / "bad.zip", "this is no zip archive at all, only text that is long enough");
+    RunResult bad = Pkzip({"bad.zip", "a.txt"});
+    EXPECT_EQ(bad.Status, 4);
+    EXPECT_NE(bad.Err.find("bad.zip"), std::string::npos);
+    EXPECT_EQ(ReadFile(Dir / "bad.zip"), "this is no zip archive at all, only text that is long enough");
+
+    RunResult usage = Pkzip({"-z", "x.zip", "a.txt"});
+    EXPECT_EQ(usage.Status, 2);
+    EXPECT_NE(usage.Err.find("-z"), std::string::npos);
+}
+
+TEST_F(PkzipTest, UnreadableInputChangesNothing)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    WriteFile(Dir / "a.txt", "a\n");
+    WriteFile(Dir / "secret.txt", "s\n");
+    ASSERT_EQ(chmod((Dir / "secret.txt").c_str(), 0), 0);
+    RunResult run = Pkzip({"arc.zip", "a.txt", "secret.txt"});
+    EXPECT_EQ(run.Status, 3);
+    EXPECT_NE(run.Err.find("secret.txt"), std::string::npos);
+    EXPECT_FALSE(Exists(Dir / "arc.zip"));
+}
+
+TEST_F(PkzipTest, EncryptedArchiveOpensWithThePassword)
+{
+    WriteFile(Dir / "secret.txt", std::string(3000, 's') + "\n");
+    RunResult run = Pkzip({"-sOpen Sesame", "arc.zip", "secret.txt"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::vector<CentralEntry> entries = ReadCentralDirectory(Dir / "arc.zip");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_NE(entries[0].Flags & 1, 0);  // encrypted
+
+    ScratchDir out;
+    RunResult right = RunIn(out.Path(), {"unzip", "-P", "Open Sesame", Dir / "arc.zip"});
+    ASSERT_EQ(right.Status, 0) << right.Out << right.Err;
+    EXPECT_EQ(ReadFile(out / "secret.txt"), std::string(3000, 's') + "\n");
+    EXPECT_EQ(Tool({"unzip", "-P", "wrong", "-t", "arc.zip"}).Status == 0, false);
+}
+
+TEST_F(PkzipTest, StoredCompressionAndArchiveDates)
+{
+    WriteFile(Dir / "a.txt", std::string(4000, 'a'));
+    WriteFile(Dir / "b.txt", std::string(4000, 'b'));
+    SetFileTime(Dir / "a.txt", 1'100'000'000);
+    SetFileTime(Dir / "b.txt", 1'300'000'000);
+    ASSERT_EQ(Pkzip({"-e0", "-o", "arc.zip", "a.txt", "b.txt"}).Status, 0);
+    const std::vector<CentralEntry> entries = ReadCentralDirectory(Dir / "arc.zip");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].Method, 0);
+    EXPECT_EQ(entries[0].CompressedData, std::string(4000, 'a'));
+    EXPECT_EQ(FileTime(Dir / "arc.zip"), 1'300'000'000);  // the newest member
+
+    SetFileTime(Dir / "arc.zip", 1'000'000'000);
+    WriteFile(Dir / "c.txt", "c\n");
+    ASSERT_EQ(Pkzip({"-ex", "-k", "arc.zip", "c.txt"}).Status, 0);
+    EXPECT_EQ(FileTime(Dir / "arc.zip"), 1'000'000'000);  // kept
+    EXPECT_EQ(ReadCentralDirectory(Dir / "arc.zip").size(), 3u);
+}
+
+}  // namespace
