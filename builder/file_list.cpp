@@ -82,10 +82,11 @@ EntryOrder ComesBefore(std::uint8_t order)
 
 }  // namespace
 
-std::string FileList::RowText(std::size_t row) const
+std::string FileList::RowText(std::size_t row, bool alternate) const
 {
     const FileEntry& entry = GetRow(row);
-    return PadRight(entry.Name, 12) + entry.Size + entry.Date + entry.Time;
+    return PadRight(entry.Name, 12) + entry.Size + entry.Date + entry.Time +
+           (alternate ? entry.AField : entry.Description);
 }
 
 FileEntry& FileList::Add(FileEntry entry)

@@ -39,8 +39,9 @@ public:
     FileEntry& GetRow(std::size_t row) { return Entries[Rows[row - 1]]; }
     const FileEntry& GetRow(std::size_t row) const { return Entries[Rows[row - 1]]; }
 
-    // The text a row shows: the real name padded to 12, size, date and time.
-    std::string RowText(std::size_t row) const;
+    // The text a row shows: the real name padded to 12, size, date, time,
+    // then the description, or with alternate the 'A' field.
+    std::string RowText(std::size_t row, bool alternate = false) const;
 
     // Adds an entry at the end of the rows. The key is the lower-cased name.
     FileEntry& Add(FileEntry entry);

@@ -144,6 +144,10 @@ TEST_F(FileListTest, DescriptionsAttach)
     EXPECT_EQ(entry("prog.exe").AField, "alt text");
     EXPECT_TRUE(list->HasAField);
     EXPECT_EQ(entry("a.c").LinePos, -1);
+    list->SortFileList(ByName);
+    ASSERT_EQ(list->GetRow(3).Name, "prog.exe");
+    EXPECT_EQ(list->RowText(3).substr(38), "The program");
+    EXPECT_EQ(list->RowText(3, true).substr(38), "alt text");
     EXPECT_EQ(entry("a.c").Description, "");
     EXPECT_TRUE(list->Descriptions.Opened);   // kept open for the archive job
 }
