@@ -4,6 +4,7 @@
 #include "builder/archive_order.h"
 #include "builder/member_name.h"
 #include "builder/temporary_file.h"
+#include "platform/dos_error.h"
 #include "platform/file_handle.h"
 #include "platform/file_system.h"
 #include "services/description_file.h"
@@ -33,6 +34,14 @@ void CreateTempFile(const std::string& dir, const std::string& prefix, Temporary
     Check(file.CreateUnique(dir, prefix, ".tmp", path));
     owner.Own(path);
     writer.Attach(std::move(file));
+}
+
+// A file the archiver has already taken away (with "-m" it moves the member
+// too) counts as removed.
+int RemoveTemporary(TemporaryFile& file)
+{
+    const int code = file.Remove();
+    return code == DosCode::FileNotFound ? 0 : code;
 }
 
 bool ArchiveExists(const std::string& archiveName)
@@ -120,9 +129,9 @@ void RunArchiveJob(std::unique_ptr<FileList> list, const BuilderSettings& settin
         zipErrorLevel = ZipErrorLevelOf(context.RunThroughInterpreter(command));
     }
 
-    Check(listFile.Remove());
-    Check(commentFile.Remove());
-    Check(memberFile.Remove());
+    Check(RemoveTemporary(listFile));
+    Check(RemoveTemporary(commentFile));
+    Check(RemoveTemporary(memberFile));
     if (zipErrorLevel != 0)
         EndProgram(6);
 }

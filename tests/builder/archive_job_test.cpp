@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <stdexcept>
 #include <sys/stat.h>
 #include "builder/archive_job.h"
@@ -187,6 +188,20 @@ TEST_F(ArchiveJobTest, FailedRunEndsWithSixAndItsLowByte)
         EXPECT_EQ(ZipErrorLevel, level);
         ExpectNothingLeft();
     }
+}
+
+TEST_F(ArchiveJobTest, MemberTakenAwayByTheArchiverIsNoError)
+{
+    WriteBytes(Source + "readme.txt", "x");
+    WriteBytes(Source + "DESCRIPT.ION", "readme.txt " + std::string(80, 'r') + "\r\n");
+    auto list = BuildFileList(Settings, Country, Separators);
+    ArchiveJobContext context{Temp, Work, Random, Separators, Device, [&](const ProgramCommand& command) {
+                                  Record(command);
+                                  EXPECT_EQ(std::remove((Work + Recorded.MemberName).c_str()), 0);
+                                  return 0;
+                              }};
+    EXPECT_EQ(ExitCodeOf([&] { RunArchiveJob(std::move(list), Settings, context, ZipErrorLevel); }), -1);
+    ExpectNothingLeft();
 }
 
 TEST_F(ArchiveJobTest, FilesGoAlsoWhenTheRunThrows)

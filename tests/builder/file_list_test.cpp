@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sys/stat.h>
 #include "builder/file_list.h"
 #include "platform/file_system.h"
@@ -218,6 +219,20 @@ TEST_F(FileListTest, SortOrders)
     list->SortFileList(ArchiveOrder);
     EXPECT_EQ(list->GetRow(1).Order, 1);
     EXPECT_EQ(list->GetRow(4).Order, 65535);
+}
+
+TEST_F(FileListTest, AtMost65535Files)
+{
+    char name[16];
+    for (unsigned k = 0; k < MaxListedFiles; ++k) {
+        std::snprintf(name, sizeof name, "f%05u.txt", k);
+        File(name, 0);
+    }
+    File("one more.dat", 0);
+    Settings.FileMask = "*.txt";
+    EXPECT_EQ(Build()->Count(), MaxListedFiles);
+    Settings.FileMask = "*.txt+*.dat";
+    EXPECT_EQ(BuildCode(), TooManyFilesCode);
 }
 
 TEST_F(FileListTest, UnsortedKeepsTheDirectoryOrder)

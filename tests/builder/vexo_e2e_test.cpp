@@ -112,6 +112,20 @@ TEST_F(VexoEndToEnd, RealPkzipStoresTheCommentsAndTheMember)
     EXPECT_TRUE(NamesIn(Temp).empty());
 }
 
+TEST_F(VexoEndToEnd, MoveWithRealPkzipTakesTheFilesAndTheMember)
+{
+    if (!HaveOurPkzip())
+        GTEST_SKIP() << "pkzip is not built";
+    ExampleDirectory();
+    const ShellResult result = Vexo("-am arc '*.txt+*.c'", BinDir());
+    ASSERT_EQ(result.Status, 0) << result.Output;
+    EXPECT_EQ(result.Output.find("Insufficient"), std::string::npos);
+    EXPECT_EQ(NamesIn(Work), (std::vector<std::string>{"DESCRIPT.ION", "arc.zip"}));
+    const ShellResult names = RunShell("cd " + ShellQuoted(Work) + " && zipinfo -1 arc.zip");
+    EXPECT_EQ(names.Output.substr(0, 15), "a.c\nreadme.txt\n");
+    EXPECT_EQ(names.Output.substr(15, 5), "vexo_");
+}
+
 TEST_F(VexoEndToEnd, ExistingArchiveOrderIsKept)
 {
     const std::string other = Dir / "other/";
