@@ -1,7 +1,6 @@
 #include "builder/builder_exit.h"
 
 #include "builder/file_list.h"
-#include "platform/terminal_console.h"
 
 namespace {
 const std::string ProgramName = "VEXO";
@@ -29,31 +28,16 @@ std::optional<std::string> OutcomeLine(int code, const BuilderOutcome& outcome)
     }
 }
 
-void WritePlainUsage(std::ostream& out)
+void BuilderExit(int code, const BuilderOutcome& outcome, const UsageHook& showUsage, TextOutput& out)
 {
-    out << "Usage: vexo [options] archive[.zip] [directory or masks ...] [{archiver options}]\n"
-           "  -a         mark every file and archive without showing the list\n"
-           "  -m         move: remove the files once they are archived\n"
-           "  -v         view the list only, archive nothing\n"
-           "  -o<x>      sort by n name, e extension, d date, s size, i description,\n"
-           "             c 'A' field, u unsorted\n"
-           "  -12, -24   12- or 24-hour clock\n"
-           "  -h, -?     this help\n"
-           "  {-ex -k}   options handed to pkzip (-!, -3, -b, -e, -k, -o, -q, -s)\n"
-           "Masks are joined with '+' or ';'. Each file's description becomes its zip comment.\n";
-    out.flush();
-}
-
-void BuilderExit(int code, const BuilderOutcome& outcome, const UsageHook& showUsage, std::ostream& out)
-{
-    if (code != 0 && code != 5)
-        ClearConsoleScreen();
-    if (code == 5) {
+    if (code == 0)
+        return;
+    if (code == 5 && outcome.UsageRequested) {
         if (showUsage)
             showUsage();
         return;
     }
+    out.ClearScreen();
     if (const std::optional<std::string> line = OutcomeLine(code, outcome))
-        out << *line << '\n';
-    out.flush();
+        out.Write(*line + "\n");
 }

@@ -1,12 +1,12 @@
 #pragma once
-#include <string>
 #include "builder/builder_settings.h"
 #include "builder/file_list.h"
 
-// The interactive picking step: shows the list under its heading and writes
-// the user's marks into the entries. Returns when the window has ended;
-// false when the window could not be built.
+// The interactive picking step: shows the list under its heading and, when
+// the user accepts with ENTER, marks the picked entries. Returns when the
+// window has ended. When the window cannot be built it reports so and ends
+// the program with code 210.
 struct BuilderPicker {
     virtual ~BuilderPicker() = default;
-    virtual bool PickFiles(FileList& list, const BuilderSettings& settings, const std::string& firstArgumentLower) = 0;
+    virtual void PickFiles(FileList& list, const BuilderSettings& settings) = 0;
 };

@@ -5,24 +5,33 @@
 #include "services/program_exit.h"
 
 namespace {
+constexpr int UsageCode = 5;
 constexpr int PickWindowFailureCode = 210;
+
+// The command line ends the program only to ask for the usage help.
+BuilderSettings ReadCommandLine(BuilderRun& run)
+{
+    try {
+        return ParseCommandLine(run.Arguments, run.CurrentDir, run.IsDirectory, run.Country, run.Separators);
+    } catch (const ProgramExit& exit) {
+        run.Outcome.UsageRequested = exit.Code == UsageCode;
+        throw;
+    }
 }
+}  // namespace
 
 void RunBuilder(BuilderRun& run)
 {
-    const BuilderSettings settings =
-        ParseCommandLine(run.Arguments, run.CurrentDir, run.IsDirectory, run.Country, run.Separators);
+    const BuilderSettings settings = ReadCommandLine(run);
     run.Outcome.ArchiveName = settings.ArchiveName;
     run.Outcome.HeaderPath = settings.HeaderPath;
 
     std::unique_ptr<FileList> list = BuildFileList(settings, run.Country, run.Separators);
 
     if (!settings.MarkAll) {
-        if (run.Picker == nullptr || !run.Picker->PickFiles(*list, settings, settings.FirstArgumentLower)) {
-            *run.Out << "\a" << "Init Failure in ZL" << " Status=0" << '\n';
-            run.Out->flush();
+        if (run.Picker == nullptr)
             EndProgram(PickWindowFailureCode);
-        }
+        run.Picker->PickFiles(*list, settings);
     }
 
     if (!settings.ViewOnly) {

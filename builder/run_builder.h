@@ -1,6 +1,5 @@
 #pragma once
 #include <functional>
-#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,8 +23,7 @@ struct BuilderRun {
     StringTextDevice Device;
     DirectoryTest IsDirectory;
     std::function<int(const ProgramCommand&)> RunThroughInterpreter;
-    BuilderPicker* Picker = nullptr;      // none: the list cannot be shown
-    std::ostream* Out = nullptr;          // standard output
+    BuilderPicker* Picker = nullptr;      // none: the list cannot be shown (code 210)
     BuilderOutcome Outcome;               // what the exit procedure reports
 };
 

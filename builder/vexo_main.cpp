@@ -1,46 +1,83 @@
 #include <chrono>
-#include <iostream>
+#include <cstdio>
 #include <new>
+#include <optional>
 #include "builder/run_builder.h"
+#include "builder/screen_picker.h"
+#include "builder/vexo_shell_texts.h"
 #include "platform/environment.h"
+#include "platform/file_system.h"
 #include "platform/paths.h"
+#include "platform/terminal_session.h"
+#include "platform/terminal_text_output.h"
 #include "services/program_exit.h"
+#include "shell/help_library.h"
+#include "shell/usage_exit.h"
 
 namespace {
 // An exception that should never happen ends the program quietly with this code.
 constexpr int UnexpectedFailureCode = 255;
+constexpr int OutOfMemoryCode = 203;
+
+// Runs one stage; the code it ends the program with, or nothing when it returns.
+template <typename Stage>
+std::optional<int> EndCodeOf(Stage&& stage)
+{
+    try {
+        stage();
+        return std::nullopt;
+    } catch (const ProgramExit& exit) {
+        return exit.Code;
+    } catch (const std::bad_alloc&) {
+        return OutOfMemoryCode;
+    } catch (...) {
+        return UnexpectedFailureCode;
+    }
 }
+}  // namespace
 
 int main(int argc, char** argv)
 {
+    TerminalSession terminal;
+    StandardTextOutput output;
+    const ShellTexts texts = VexoShellTexts();
+    ShellContext shell{terminal, output, texts};
+    HelpLibrary help;
     BuilderRun run;
-    run.Out = &std::cout;
-    int code = 0;
-    try {
-        run.Arguments.assign(argv + 1, argv + argc);
-        run.CurrentDir = CurrentDirectory();
-        run.Country = CountryFromLocale();
+
+    // Start-up. No exit procedure is in place yet: whatever ends the program
+    // here has already said so itself (a missing or unusable help file).
+    const std::optional<int> startEnd = EndCodeOf([&] {
+        help = OpenHelpLibrary(shell, RunningProgramDirectory(), EnvironmentValue("PATH"));
         run.TempDir = StartTempDir(EnvironmentValue("TEMP"));
         run.Random.seed(static_cast<std::mt19937::result_type>(
             std::chrono::system_clock::now().time_since_epoch().count()));
+    });
+    if (startEnd)
+        return *startEnd;
+
+    ScreenPicker picker(shell);
+    const int code = EndCodeOf([&] {
+        run.Arguments.assign(argv + 1, argv + argc);
+        run.CurrentDir = CurrentDirectory();
+        run.Country = CountryFromLocale();
         run.IsDirectory = [](const std::string& path) { return IsDirectory(path); };
+        run.Picker = &picker;
         const std::string interpreter = EnvironmentValue("COMSPEC");
-        run.RunThroughInterpreter = [interpreter](const ProgramCommand& command) {
-            std::cout.flush();
+        run.RunThroughInterpreter = [&terminal, interpreter](const ProgramCommand& command) {
+            // The archiver writes to the normal screen.
+            terminal.Suspend();
+            std::fflush(stdout);
             return RunProgram(command, true, interpreter);
         };
         RunBuilder(run);
-    } catch (const ProgramExit& exit) {
-        code = exit.Code;
-    } catch (const std::bad_alloc&) {
-        code = 203;
-    } catch (...) {
-        code = UnexpectedFailureCode;
-    }
-    try {
-        BuilderExit(code, run.Outcome, [] { WritePlainUsage(std::cout); }, std::cout);
-    } catch (...) {
-        // Nothing may follow or replace the outcome; the code stands.
-    }
-    return code;
+    }).value_or(0);
+
+    // The exit procedure: its line goes to the normal screen, after the
+    // full screen has been handed back, and nothing follows it.
+    terminal.Suspend();
+    const std::optional<int> exitEnd =
+        EndCodeOf([&] { BuilderExit(code, run.Outcome, [&] { RunUsageExit(shell, help); }, output); });
+    // The help pages that cannot be shown end the program with their own code.
+    return exitEnd.value_or(code);
 }

@@ -1,6 +1,7 @@
 #include "tests/builder/builder_test_helpers.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cstdio>
 #include <ctime>
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include "services/program_exit.h"
 
 ScratchDir::ScratchDir()
@@ -77,6 +79,31 @@ void SetLocalTime(const std::string& path, int year, int month, int day, int hou
     const struct timespec times[2] = {{when, 0}, {when, 0}};
     if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
         throw std::runtime_error("cannot set the time of " + path);
+}
+
+namespace {
+// Creating a file in dir fails with EACCES (a file that gets made is removed).
+bool CreationDenied(const std::string& dir)
+{
+    const std::string probe = dir + "vexo-access-probe.tmp";
+    const int fd = open(probe.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+    if (fd >= 0) {
+        close(fd);
+        unlink(probe.c_str());
+        return false;
+    }
+    return errno == EACCES;
+}
+}  // namespace
+
+std::string AccessDeniedDir(const ScratchDir& dir)
+{
+    const std::string locked = dir / "locked/";
+    if ((mkdir(locked.c_str(), 0555) == 0 || errno == EEXIST) && CreationDenied(locked))
+        return locked;
+    if (CreationDenied("/sys/"))
+        return "/sys/";
+    return "";
 }
 
 int ExitCodeOf(const std::function<void()>& fn)

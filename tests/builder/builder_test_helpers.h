@@ -28,6 +28,11 @@ std::vector<std::string> NamesIn(const std::string& dir);
 // Sets the file's modification time to the given local time.
 void SetLocalTime(const std::string& path, int year, int month, int day, int hour, int minute);
 
+// A directory in which creating a file fails with "access denied": a
+// subdirectory of dir without write permission, or for root (who may write
+// anywhere) a system directory that refuses it; "" when there is none.
+std::string AccessDeniedDir(const ScratchDir& dir);
+
 // The exit code that fn ends the program with; -1 when it returns.
 int ExitCodeOf(const std::function<void()>& fn);
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include "builder/builder_exit.h"
 #include "builder/run_builder.h"
 #include "tests/builder/builder_test_helpers.h"
@@ -43,38 +42,46 @@ TEST(BuilderExit, WritesOneLineOrTheUsage)
     int usageShown = 0;
     const UsageHook usage = [&] { ++usageShown; };
 
-    std::ostringstream out;
+    CapturedTextOutput out;
     BuilderExit(6, outcome, usage, out);
-    EXPECT_EQ(out.str(), "Error 2 when executing PKZIP in VEXO\n");
-    out.str("");
+    EXPECT_EQ(out.Text, "Error 2 when executing PKZIP in VEXO\n");
+    EXPECT_EQ(out.Clears, 1);
+
+    // 0 leaves the screen as it is; codes without a line still clear it.
+    out = CapturedTextOutput();
     BuilderExit(0, outcome, usage, out);
+    EXPECT_EQ(out.Clears, 0);
     BuilderExit(210, outcome, usage, out);
-    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(out.Text, "");
+    EXPECT_EQ(out.Clears, 1);
     EXPECT_EQ(usageShown, 0);
+
+    // Access denied is code 5 too: no help for it, only the cleared screen.
+    BuilderExit(5, outcome, usage, out);
+    EXPECT_EQ(usageShown, 0);
+    EXPECT_EQ(out.Clears, 2);
+
+    outcome.UsageRequested = true;
     BuilderExit(5, outcome, usage, out);
     EXPECT_EQ(usageShown, 1);
-    EXPECT_EQ(out.str(), "");
-
-    WritePlainUsage(out);
-    EXPECT_NE(out.str().find("Usage: vexo"), std::string::npos);
+    EXPECT_EQ(out.Clears, 2);
+    EXPECT_EQ(out.Text, "");
 }
 
 struct MarkFirstRow : BuilderPicker {
     int Calls = 0;
     std::string Heading;
-    bool PickFiles(FileList& list, const BuilderSettings&, const std::string& firstArgumentLower) override
+    void PickFiles(FileList& list, const BuilderSettings& settings) override
     {
         ++Calls;
-        Heading = firstArgumentLower;
+        Heading = settings.FirstArgumentLower;
         list.GetRow(1).Marked = true;
-        return true;
     }
 };
 
 class RunBuilderTest : public ::testing::Test {
 protected:
     ScratchDir Dir;
-    std::ostringstream Out;
     BuilderRun Run;
     std::vector<ProgramCommand> Commands;
 
@@ -86,7 +93,6 @@ protected:
         Run.TempDir = Dir.Path();
         Run.MemberDir = Dir.Path();
         Run.IsDirectory = [](const std::string&) { return false; };
-        Run.Out = &Out;
         Run.RunThroughInterpreter = [&](const ProgramCommand& command) {
             Commands.push_back(command);
             return 0;
@@ -103,8 +109,8 @@ protected:
 TEST_F(RunBuilderTest, WithoutAPickerTheListCannotBeShown)
 {
     EXPECT_EQ(Start({"ARC"}), 210);
-    EXPECT_EQ(Out.str(), "\aInit Failure in ZL Status=0\n");
     EXPECT_TRUE(Commands.empty());
+    EXPECT_FALSE(Run.Outcome.UsageRequested);
     EXPECT_EQ(Run.Outcome.ArchiveName, Dir / "ARC.zip");
     EXPECT_EQ(Run.Outcome.HeaderPath, Dir / "*.*");
 }
@@ -118,7 +124,6 @@ TEST_F(RunBuilderTest, ThePickersMarksReachTheJob)
     EXPECT_EQ(picker.Heading, "arc");
     ASSERT_EQ(Commands.size(), 1u);
     EXPECT_EQ(Commands[0].Words[2], Dir / "ARC.zip");
-    EXPECT_EQ(Out.str(), "");
 }
 
 TEST_F(RunBuilderTest, MarkAllSkipsThePicker)
@@ -135,6 +140,26 @@ TEST_F(RunBuilderTest, ViewOnlyRunsNoJob)
     EXPECT_EQ(Start({"-av", "arc"}), -1);
     EXPECT_TRUE(Commands.empty());
     EXPECT_EQ(NamesIn(Dir.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
+TEST_F(RunBuilderTest, OnlyTheCommandLineAsksForTheUsage)
+{
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, std::vector<std::string>{"-ah", "arc"}, std::vector<std::string>{"arc", "-?"}}) {
+        Run.Outcome = BuilderOutcome();
+        EXPECT_EQ(Start(arguments), 5);
+        EXPECT_TRUE(Run.Outcome.UsageRequested);
+    }
+
+    // A temporary directory that denies access: also 5.
+    const std::string locked = AccessDeniedDir(Dir);
+    if (locked.empty())
+        GTEST_SKIP() << "no directory here denies this user access";
+    Run.TempDir = locked;
+    Run.Outcome = BuilderOutcome();
+    EXPECT_EQ(Start({"-a", "arc", "*.txt"}), 5);
+    EXPECT_FALSE(Run.Outcome.UsageRequested);
+    EXPECT_TRUE(Commands.empty());
 }
 
 TEST_F(RunBuilderTest, NoMatchingFile)

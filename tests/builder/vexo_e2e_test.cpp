@@ -167,7 +167,7 @@ TEST_F(VexoEndToEnd, ExitCodesAndTheirLines)
         {"-a arc '*.xyz'", "", 18, "VEXO: File(s) not found - " + Work + "*.xyz\n"},
         {"-a arc nodir/", "", 3, "VEXO: Path not found - " + Work + "arc.zip\n"},
         {"-a arc", "COMSPEC=" + Dir / "no-such-shell", 6, "Error 2 when executing PKZIP in VEXO\n"},
-        {"arc", "", 210, "\aInit Failure in ZL Status=0\n"},   // no terminal for the list
+        {"arc", "", 210, "\aInit Failure in ZL Status=6\n"},   // no terminal for the list
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Words + " " + c.Environment);
@@ -213,10 +213,30 @@ TEST_F(VexoEndToEnd, BrokenArchives)
 
 TEST_F(VexoEndToEnd, UsageWithoutArguments)
 {
+    // Without a terminal both help pages come as plain text, then the version box.
     const ShellResult result = Recorded("");
     EXPECT_EQ(result.Status, 5);
-    EXPECT_NE(result.Output.find("vexo"), std::string::npos);
-    EXPECT_EQ(Recorded("-h arc").Status, 5);
+    const std::size_t page1 = result.Output.find("VEXO  -  zip the files you pick");
+    const std::size_t page2 = result.Output.find("VEXO  -  keys of the pick list");
+    const std::size_t box = result.Output.find(" VEXO Ver 2.01 ");
+    EXPECT_NE(page1, std::string::npos) << result.Output;
+    EXPECT_NE(page2, std::string::npos);
+    EXPECT_NE(box, std::string::npos);
+    EXPECT_TRUE(page1 < page2 && page2 < box);
+    EXPECT_EQ(Recorded("-h arc").Output, result.Output);
+}
+
+TEST_F(VexoEndToEnd, AccessDeniedIsNoUsageRequest)
+{
+    ExampleDirectory();
+    Temp = AccessDeniedDir(Dir);
+    if (Temp.empty())
+        GTEST_SKIP() << "no directory here denies this user access";
+    const ShellResult result = Recorded("-a arc");
+    EXPECT_EQ(result.Status, 5);
+    EXPECT_EQ(result.Output, "");
+    EXPECT_FALSE(Exists(Record + "args"));
+    EXPECT_EQ(NamesIn(Work), (std::vector<std::string>{"DESCRIPT.ION", "a.c", "readme.txt"}));
 }
 
 TEST_F(VexoEndToEnd, ShellExpandedMaskListsTheSameFiles)
