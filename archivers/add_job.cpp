@@ -72,10 +72,10 @@ void SetCompression(zip_t* zip, zip_uint64_t index, ZipCommand::CompressionKind 
         result = zip_set_file_compression(zip, index, ZIP_CM_DEFLATE, 9);
         break;
     case ZipCommand::CompressionKind::Normal:
-        result = zip_set_file_compression(zip, index, ZIP_CM_DEFLATE, 0);
+        result = zip_set_file_compression(zip, index, ZIP_CM_DEFLATE, 6);
         break;
     case ZipCommand::CompressionKind::Fast:
-        result = zip_set_file_compression(zip, index, ZIP_CM_DEFLATE, 3);
+        result = zip_set_file_compression(zip, index, ZIP_CM_DEFLATE, 2);
         break;
     case ZipCommand::CompressionKind::SuperFast:
         result = zip_set_file_compression(zip, index, ZIP_CM_DEFLATE, 1);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -253,6 +255,24 @@ TEST_F(PkzipTest, StoredCompressionAndArchiveDates)
     ASSERT_EQ(Pkzip({"-ex", "-k", "arc.zip", "c.txt"}).Status, 0);
     EXPECT_EQ(FileTime(Dir / "arc.zip"), 1'000'000'000);  // kept
     EXPECT_EQ(ReadCentralDirectory(Dir / "arc.zip").size(), 3u);
+}
+
+TEST_F(PkzipTest, CompressionOptionsShowAsInfoZipNamesThem)
+{
+    // The deflation sub-type that zipinfo reads from the flags tells the level used.
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{}, "normal"}, {{"-en"}, "normal"}, {{"-ex"}, "maximum"}, {{"-ef"}, "fast"}, {{"-es"}, "fast"}};
+    WriteFile(Dir / "a.txt", std::string(20000, 'a') + "end\n");
+    for (const auto& [options, subtype] : cases) {
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {"arc.zip", "a.txt"});
+        std::remove((Dir / "arc.zip").c_str());
+        ASSERT_EQ(Pkzip(args).Status, 0);
+        RunResult info = Tool({"zipinfo", "-v", "arc.zip"});
+        EXPECT_NE(info.Out.find("compression sub-type (deflation):               " + subtype), std::string::npos)
+            << (options.empty() ? std::string("default") : options[0]) << "\n" << info.Out;
+        EXPECT_EQ(Tool({"unzip", "-t", "arc.zip"}).Status, 0);
+    }
 }
 
 }  // namespace
