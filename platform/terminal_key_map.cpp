@@ -53,3 +53,36 @@ std::uint16_t PcKeyForMouseButtons(unsigned long buttonState) {
         return Key::MouseBoth;
     return 0;
 }
+
+std::uint16_t PcKeyForEscapeSequence(char introducer, const char* parameters, char final) {
+    switch (final) {
+    case 'A': return Key::Up;
+    case 'B': return Key::Down;
+    case 'C': return Key::Right;
+    case 'D': return Key::Left;
+    case 'H': return Key::Home;
+    case 'F': return Key::End;
+    case 'Z': return Key::ShiftTab;
+    case 'P': case 'Q': case 'R': case 'S':
+        return introducer == 'O' ? static_cast<std::uint16_t>((0x3B + (final - 'P')) << 8) : 0;
+    case '~': break;
+    default: return 0;
+    }
+    int number = 0;
+    for (const char* p = parameters; *p >= '0' && *p <= '9'; ++p)
+        number = number * 10 + (*p - '0');
+    switch (number) {
+    case 1: case 7: return Key::Home;
+    case 2: return Key::Insert;
+    case 3: return Key::Delete;
+    case 4: case 8: return Key::End;
+    case 5: return Key::PageUp;
+    case 6: return Key::PageDown;
+    default: break;
+    }
+    if (number >= 11 && number <= 15)
+        return static_cast<std::uint16_t>((0x3B + (number - 11)) << 8);   // F1 to F5
+    if (number >= 17 && number <= 21)
+        return static_cast<std::uint16_t>((0x40 + (number - 17)) << 8);   // F6 to F10
+    return 0;
+}

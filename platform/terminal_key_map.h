@@ -11,3 +11,8 @@ std::uint16_t PcKeyForCharacter(std::uint32_t c);
 std::uint16_t PcKeyForFunctionKey(int code);
 // The button state of a mouse event: left press, right press, middle press.
 std::uint16_t PcKeyForMouseButtons(unsigned long buttonState);
+// An escape sequence the terminal description does not list, which arrives
+// as ESC, introducer ('[' or 'O'), parameter bytes and a final byte: the
+// common cursor, editing and function key forms of xterm, tmux and the
+// Linux console.
+std::uint16_t PcKeyForEscapeSequence(char introducer, const char* parameters, char final);

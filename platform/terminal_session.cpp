@@ -354,8 +354,40 @@ std::uint16_t TerminalSession::NextKey(bool wait) {
             continue;
         }
         std::uint16_t key = PcKeyForCharacter(static_cast<std::uint32_t>(input));
+        if (key == Key::Escape) {
+            key = EscapeOrSequence();
+            nodelay(stdscr, wait ? FALSE : TRUE);
+        }
         if (key != 0)
             return key;
+    }
+}
+
+std::uint16_t TerminalSession::EscapeOrSequence() {
+    // The library has already waited for the rest of any sequence it knows;
+    // the bytes of one it does not know are waiting now.
+    nodelay(stdscr, TRUE);
+    wint_t introducer = 0;
+    int result = get_wch(&introducer);
+    if (result == ERR)
+        return Key::Escape;
+    if (result != OK || (introducer != L'[' && introducer != L'O')) {
+        if (result == KEY_CODE_YES)
+            ungetch(static_cast<int>(introducer));
+        else
+            unget_wch(static_cast<wchar_t>(introducer));
+        return Key::Escape;
+    }
+    char parameters[16] = {};
+    std::size_t length = 0;
+    for (;;) {
+        wint_t c = 0;
+        if (get_wch(&c) != OK)
+            return 0;   // cut short: dropped
+        if (c >= 0x40 && c <= 0x7E)
+            return PcKeyForEscapeSequence(static_cast<char>(introducer), parameters, static_cast<char>(c));
+        if (length + 1 < sizeof parameters)
+            parameters[length++] = static_cast<char>(c);
     }
 }
 

@@ -54,6 +54,9 @@ private:
     void RemoveSignalHandlers();
     // The next key; waits when wait is true, else returns 0 when none is ready.
     std::uint16_t NextKey(bool wait);
+    // After ESC: the Esc key, or the key of an escape sequence that the
+    // terminal description does not list (0 when it stands for none).
+    std::uint16_t EscapeOrSequence();
     short PairFor(short foreground, short background);
     void ResizeToTerminal();
 
