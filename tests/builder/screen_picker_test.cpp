@@ -100,6 +100,27 @@ TEST_F(ScreenPickerTest, WithoutAnAFieldTabChangesNothing)
         EXPECT_EQ(Terminal.Snapshots[1].RowText(row), Terminal.Snapshots[0].RowText(row)) << row;
 }
 
+TEST_F(ScreenPickerTest, ViewOnlyBrowsesTheAFieldsWithoutMarkAllOrSearch)
+{
+    const BuilderSettings settings = Settings({"-v", "arc"});
+    const auto list = List(settings);
+    ScreenPicker picker(Shell);
+    Terminal.AddKeys({Key::Char('*'), Key::Char('+'), Key::Up, Key::Char('+'), Key::Char('c'), Key::Escape});
+    picker.PickFiles(*list, settings);
+    ASSERT_EQ(Terminal.Snapshots.size(), 6u);
+    auto marker = [&](std::size_t shot, int row) { return Terminal.Snapshots[shot].RowText(row).substr(0, 1); };
+    auto highlighted = [&](std::size_t shot, int row) {
+        return Terminal.Snapshots[shot].RowAttrs(row, 1, 1)[0] == 0x70;
+    };
+    EXPECT_EQ(Terminal.Snapshots[0].RowText(3).substr(39, 9), "bee field");
+    EXPECT_EQ(marker(1, 3), " ");        // '*' does nothing
+    EXPECT_TRUE(highlighted(1, 3));
+    EXPECT_NE(marker(2, 3), " ");        // '+' toggles: marked...
+    EXPECT_TRUE(highlighted(2, 4));
+    EXPECT_EQ(marker(4, 3), " ");        // ...and unmarked again
+    EXPECT_TRUE(highlighted(5, 4));      // 'c' does not search for c.txt
+}
+
 TEST_F(ScreenPickerTest, NoTerminalEndsWithTheStatusAfterItsPause)
 {
     const BuilderSettings settings = Settings({"arc"});

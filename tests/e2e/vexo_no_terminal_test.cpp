@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include "tmux_helpers.h"
+#include "vexo_run_helpers.h"
+
+// The real vexo without a terminal: standard input from /dev/null, output
+// into a pipe.
+namespace {
+
+class VexoWithoutTerminal : public ::testing::Test {
+protected:
+    VexoScratch Scratch;
+
+    void SetUp() override
+    {
+        Scratch.FiveFiles();
+        Scratch.FakePkzip();
+    }
+
+    // Runs program (vexo by default) in work/ with a PATH of path.
+    PipedResult Run(const std::string& arguments, const std::string& path,
+                    const std::string& program = BinDir() + "/vexo")
+    {
+        return RunPiped("cd " + ShellQuote(Scratch.Work) + " && env TEMP=" + ShellQuote(Scratch.Temp) +
+                        " COMSPEC=/bin/sh PATH=" + ShellQuote(path) + " " + ShellQuote(program) + " " + arguments);
+    }
+
+    std::string Path() const { return Scratch.FakeBin + ":/usr/bin:/bin"; }
+};
+
+TEST_F(VexoWithoutTerminal, TheListCannotBeShown)
+{
+    const PipedResult result = Run("arc", Path());
+    EXPECT_EQ(result.Status, 210);
+    EXPECT_EQ(result.Output, "\aInit Failure in ZL Status=6\n");
+    EXPECT_FALSE(PathExists(Scratch.Record + "args"));
+    EXPECT_TRUE(NamesIn(Scratch.Temp).empty());
+}
+
+TEST_F(VexoWithoutTerminal, UsageWritesBothHelpPagesAsTextThenTheVersionBox)
+{
+    const PipedResult result = Run("", Path());
+    EXPECT_EQ(result.Status, 5);
+    const std::size_t page1 = result.Output.find("VEXO  -  zip the files you pick");
+    const std::size_t keysHint = result.Output.find("PgDn: keys of the pick list");
+    const std::size_t page2 = result.Output.find("VEXO  -  keys of the pick list");
+    const std::size_t box = result.Output.find(" VEXO Ver 2.01 ");
+    ASSERT_NE(page1, std::string::npos) << result.Output;
+    EXPECT_NE(keysHint, std::string::npos);
+    ASSERT_NE(page2, std::string::npos);
+    ASSERT_NE(box, std::string::npos);
+    EXPECT_LT(page1, keysHint);
+    EXPECT_LT(keysHint, page2);
+    EXPECT_LT(page2, box);
+    // Plain text: no escape sequences, no screen clearing.
+    EXPECT_EQ(result.Output.find('\x1b'), std::string::npos);
+    EXPECT_EQ(Run("-ah arc", Path()).Output, result.Output);
+}
+
+TEST_F(VexoWithoutTerminal, HelpFileAsGivenBesideTheProgramOrAlongPath)
+{
+    // A vexo without its help library beside it and none on PATH does not run.
+    const std::string lonely = Scratch.Root + "lonely/";
+    std::filesystem::create_directory(lonely);
+    std::filesystem::copy_file(BinDir() + "/vexo", lonely + "vexo");
+    std::filesystem::permissions(lonely + "vexo", std::filesystem::perms::owner_all);
+    PipedResult result = Run("-a arc", Path(), lonely + "vexo");
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Output, "VEXO: Can't find help file.\n");
+    EXPECT_FALSE(PathExists(Scratch.Record + "args"));
+
+    // Along PATH it is found.
+    const std::string helpDir = Scratch.Root + "help/";
+    std::filesystem::create_directory(helpDir);
+    std::filesystem::copy_file(BinDir() + "/vexo.hlp", helpDir + "vexo.hlp");
+    result = Run("", helpDir + ":" + Path(), lonely + "vexo");
+    EXPECT_EQ(result.Status, 5);
+    EXPECT_NE(result.Output.find(" VEXO Ver 2.01 "), std::string::npos) << result.Output;
+
+    // A file of that name in the current directory comes first, even one
+    // that is no help library: the program ends before it reads its arguments.
+    WriteFile(Scratch.Work + "vexo.hlp", "not a help library\n");
+    result = Run("-a arc", Path());
+    EXPECT_EQ(result.Status, 210);
+    EXPECT_EQ(result.Output, "\aVEXO: Failed to open library vexo.hlp Status=11\n");
+    EXPECT_FALSE(PathExists(Scratch.Record + "args"));
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+// The folder where vexo, pkzip, pkunzip and the help libraries are built.
+std::string BinDir();
+
+// A fresh scratch tree for one test, removed with everything in it:
+//   work/     the directory vexo lists (and where it runs)
+//   temp/     TEMP
+//   fakebin/  a recording pkzip (put first on PATH to use it)
+//   record/   what the recording pkzip was given
+class VexoScratch {
+public:
+    VexoScratch();
+    ~VexoScratch();
+    VexoScratch(const VexoScratch&) = delete;
+    VexoScratch& operator=(const VexoScratch&) = delete;
+
+    std::string Root, Work, Temp, FakeBin, Record;
+
+    // Five files, two of them described, one with an 'A' field:
+    //   a.c, notes.txt ("Meeting notes", 'A' field "alt notes"),
+    //   readme.txt ("Read me first"), report.doc ("The yearly report"), xray.bin.
+    void FiveFiles();
+    // A pkzip that writes the words it got to record/args and standard
+    // input to record/comments, prints printed and exits with status.
+    void FakePkzip(int status = 0, const std::string& printed = "");
+    // The environment for a run: TEMP, COMSPEC, and PATH with pathFirst in front.
+    std::map<std::string, std::string> Environment(const std::string& pathFirst) const;
+};
+
+// A directory in which creating a file fails with "access denied": a new
+// subdirectory of parent without write permission, or for root (who may
+// write anywhere) a system directory that refuses it; "" when there is none.
+std::string AccessDeniedDir(const std::string& parent);
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+bool PathExists(const std::string& path);
+// The names in dir, sorted.
+std::vector<std::string> NamesIn(const std::string& dir);
+
+struct PipedResult {
+    int Status = -1;     // exit status; 128 + signal when killed
+    std::string Output;  // standard output and standard error
+};
+// Runs a shell command line without a terminal: standard input from
+// /dev/null, standard output and error into a pipe.
+PipedResult RunPiped(const std::string& commandLine);

@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <memory>
+#include <regex>
+#include "tmux_helpers.h"
+#include "vexo_run_helpers.h"
+
+// The real vexo in a real terminal: a private tmux server, keys sent as a
+// user types them, the screen read back.
+namespace {
+
+// The key hint line as a UTF-8 terminal shows it: exactly 80 columns.
+const std::string HintLine =
+    "* selects all\u2502\u2191 or \u2193 Selects\u2502+ Marks  - Unmarks\u2502Space Toggles marks\u2502ENTER to end";
+const std::string Marker = "\u25BA";   // code page 437 byte 0x10
+
+std::size_t Columns(const std::string& utf8)
+{
+    std::size_t count = 0;
+    for (unsigned char c : utf8)
+        if ((c & 0xC0) != 0x80)
+            ++count;
+    return count;
+}
+
+bool Blank(const std::string& row) { return row.find_first_not_of(' ') == std::string::npos; }
+
+class VexoTerminal : public ::testing::Test {
+protected:
+    VexoScratch Scratch;
+    std::unique_ptr<TmuxSession> Session;
+    std::string LastList;   // the list as last seen by ListIs, for failure messages
+
+    void SetUp() override { Scratch.FiveFiles(); }
+
+    // vexo with arguments in work/, pathFirst first on PATH.
+    void Start(int width, int height, const std::vector<std::string>& arguments, const std::string& pathFirst,
+               const std::string& term = "")
+    {
+        std::vector<std::string> command{BinDir() + "/vexo"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        std::map<std::string, std::string> environment = Scratch.Environment(pathFirst);
+        if (!term.empty())
+            environment["TERM"] = term;
+        Session = std::make_unique<TmuxSession>(width, height, Scratch.Work, command, environment);
+    }
+
+    void StartList(int width = 80, int height = 25, const std::string& term = "")
+    {
+        Start(width, height, {"arc"}, Scratch.FakeBin, term);
+        ASSERT_TRUE(Session->WaitForText("xray.bin"));
+    }
+
+    // A left click at a cell in the mouse reports of tmux's own terminal
+    // description (X10 form: press, then release).
+    void Click(int column, int row)
+    {
+        const std::string at{static_cast<char>(32 + column), static_cast<char>(32 + row)};
+        Session->SendRaw("\x1b[M " + at);
+        Session->SendRaw("\x1b[M#" + at);
+    }
+
+    // The marks of the five list rows ('x' marked, '.' not) and the row of
+    // the highlight, e.g. "x.x.. 6".
+    std::string List()
+    {
+        const std::vector<std::string> rows = Session->Screen();
+        std::string marks;
+        for (std::size_t row = 2; row < 7; ++row) {
+            const std::string text = row < rows.size() ? rows[row] : "";
+            marks += text.rfind(Marker, 0) == 0 ? 'x' : text.rfind(" ", 0) == 0 ? '.' : '?';
+        }
+        return marks + " " + std::to_string(Session->HighlightedRow(3));
+    }
+
+    // Waits until the list looks like expected.
+    bool ListIs(const std::string& expected)
+    {
+        return Session->WaitUntil([&] { return (LastList = List()) == expected; });
+    }
+
+    void ExpectTerminalRestored()
+    {
+        EXPECT_FALSE(Session->AlternateScreenOn());
+        const std::string stty = Session->SttyAfter();
+        EXPECT_TRUE(std::regex_search(stty, std::regex("(^|\\s)echo(\\s|;|$)"))) << stty;
+        EXPECT_TRUE(std::regex_search(stty, std::regex("(^|\\s)icanon(\\s|;|$)"))) << stty;
+    }
+
+    bool RecorderRan() { return PathExists(Scratch.Record + "args"); }
+};
+
+TEST_F(VexoTerminal, LayoutKeysMarksSearchAndMouseThenEscapeKeepsEverything)
+{
+    ASSERT_EQ(Columns(HintLine), 80u);
+    StartList();
+    std::vector<std::string> screen = Session->Screen();
+    ASSERT_EQ(screen.size(), 25u);
+    EXPECT_EQ(screen[0], HintLine);
+    EXPECT_EQ(screen[1], Scratch.Work + "*.* ==> arc");
+    const char* names[] = {" a.c  ", " notes.txt  ", " readme.txt  ", " report.doc  ", " xray.bin  "};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(screen[static_cast<std::size_t>(2 + i)].rfind(names[i], 0), 0u) << screen[static_cast<std::size_t>(2 + i)];
+    EXPECT_NE(screen[3].find("Meeting notes"), std::string::npos);
+    EXPECT_NE(screen[4].find("Read me first"), std::string::npos);
+    for (std::size_t row = 7; row < 25; ++row)
+        EXPECT_TRUE(Blank(screen[row])) << "row " << row + 1 << ": " << screen[row];
+    EXPECT_TRUE(ListIs("..... 3")) << LastList;
+
+    // F1 does nothing.
+    Session->SendKeys({"F1"});
+    Session->Settle();
+    EXPECT_EQ(Session->Screen(), screen);
+    EXPECT_TRUE(ListIs("..... 3")) << LastList;
+
+    // TAB shows the 'A' field (empty where a file has none), and back.
+    Session->SendKeys({"Tab"});
+    ASSERT_TRUE(Session->WaitForText("alt notes"));
+    EXPECT_EQ(Session->Row(5).find("Read me first"), std::string::npos);
+    Session->SendKeys({"Tab"});
+    ASSERT_TRUE(Session->WaitForText("Meeting notes"));
+    EXPECT_NE(Session->Row(5).find("Read me first"), std::string::npos);
+
+    // Incremental search: R finds readme.txt, RE stays there, REX finds
+    // nothing and X alone goes on to xray.bin.
+    Session->SendText("r");
+    EXPECT_TRUE(ListIs("..... 5")) << LastList;
+    Session->SendText("e");
+    EXPECT_TRUE(ListIs("..... 5")) << LastList;
+    Session->SendText("x");
+    EXPECT_TRUE(ListIs("..... 7")) << LastList;
+
+    // Marking and unmarking a row moves the highlight on, except on the last row.
+    Session->SendKeys({"Home", "Space"});
+    EXPECT_TRUE(ListIs("x.... 4")) << LastList;
+    Session->SendKeys({"IC"});
+    EXPECT_TRUE(ListIs("xx... 5")) << LastList;
+    Session->SendText("-");
+    EXPECT_TRUE(ListIs("xx... 6")) << LastList;
+    Session->SendKeys({"Up", "Up"});
+    Session->SendText("-");
+    EXPECT_TRUE(ListIs("x.... 5")) << LastList;
+    Session->SendText("+");
+    EXPECT_TRUE(ListIs("x.x.. 6")) << LastList;
+    Session->SendText("+");
+    EXPECT_TRUE(ListIs("x.xx. 7")) << LastList;
+    Session->SendKeys({"Space"});
+    EXPECT_TRUE(ListIs("x.xxx 7")) << LastList;
+    Session->SendKeys({"Space"});
+    EXPECT_TRUE(ListIs("x.xx. 7")) << LastList;
+
+    // '*' unmarks all when any is marked, else marks all; Ctrl-K Ctrl-H unmarks all.
+    Session->SendKeys({"Home"});
+    Session->SendText("*");
+    EXPECT_TRUE(ListIs("..... 7")) << LastList;
+    Session->SendText("*");
+    EXPECT_TRUE(ListIs("xxxxx 7")) << LastList;
+    Session->SendKeys({"Home", "C-k", "C-h"});
+    EXPECT_TRUE(ListIs("..... 7")) << LastList;
+
+    // F7 on notes.txt, F8 on report.doc marks the block; the highlight ends below it.
+    Session->SendKeys({"Home", "Down", "F7", "Down", "Down", "F8"});
+    EXPECT_TRUE(ListIs(".xxx. 7")) << LastList;
+
+    // A left click toggles the row under the mouse and leaves the highlight on it.
+    Click(5, 4);
+    EXPECT_TRUE(ListIs("..xx. 4")) << LastList;
+    Click(5, 4);
+    EXPECT_TRUE(ListIs(".xxx. 4")) << LastList;
+    // Below the list a click does nothing.
+    Click(5, 12);
+    Session->Settle();
+    EXPECT_TRUE(ListIs(".xxx. 4")) << LastList;
+
+    // ESC: nothing is archived and nothing is said.
+    Session->SendKeys({"Escape"});
+    EXPECT_EQ(Session->WaitExit(), 0);
+    EXPECT_FALSE(RecorderRan());
+    EXPECT_TRUE(NamesIn(Scratch.Temp).empty());
+    EXPECT_EQ(NamesIn(Scratch.Work),
+              (std::vector<std::string>{"DESCRIPT.ION", "a.c", "notes.txt", "readme.txt", "report.doc", "xray.bin"}));
+    for (const std::string& row : Session->Screen())
+        EXPECT_TRUE(Blank(row)) << row;
+    ExpectTerminalRestored();
+}
+
+TEST_F(VexoTerminal, EnterArchivesTheTwoMarkedFilesWithTheirComments)
+{
+    Start(80, 25, {"arc"}, BinDir());
+    ASSERT_TRUE(Session->WaitForText("xray.bin"));
+    Session->SendKeys({"Down", "Down", "Space", "Space"});
+    ASSERT_TRUE(ListIs("..xx. 7")) << LastList;
+    Session->SendKeys({"Enter"});
+    ASSERT_EQ(Session->WaitExit(), 0);
+    ExpectTerminalRestored();
+
+    const PipedResult names = RunPiped("zipinfo -1 " + ShellQuote(Scratch.Work + "arc.zip"));
+    ASSERT_EQ(names.Status, 0) << names.Output;
+    EXPECT_EQ(names.Output, "readme.txt\nreport.doc\n");
+    const PipedResult notes = RunPiped("zipnote " + ShellQuote(Scratch.Work + "arc.zip"));
+    EXPECT_NE(notes.Output.find("@ readme.txt\nRead me first\n@ (comment above this line)\n"), std::string::npos)
+        << notes.Output;
+    EXPECT_NE(notes.Output.find("@ report.doc\nThe yearly report\n@ (comment above this line)\n"), std::string::npos)
+        << notes.Output;
+    EXPECT_TRUE(NamesIn(Scratch.Temp).empty());
+    // The files stay, and no member file is left in the source directory.
+    EXPECT_EQ(NamesIn(Scratch.Work), (std::vector<std::string>{"DESCRIPT.ION", "a.c", "arc.zip", "notes.txt",
+                                                               "readme.txt", "report.doc", "xray.bin"}));
+}
+
+TEST_F(VexoTerminal, EnterWithNothingMarkedRunsNoArchiver)
+{
+    Scratch.FakePkzip();
+    StartList();
+    Session->SendKeys({"Enter"});
+    EXPECT_EQ(Session->WaitExit(), 0);
+    EXPECT_FALSE(RecorderRan());
+    EXPECT_TRUE(NamesIn(Scratch.Temp).empty());
+    EXPECT_EQ(NamesIn(Scratch.Work),
+              (std::vector<std::string>{"DESCRIPT.ION", "a.c", "notes.txt", "readme.txt", "report.doc", "xray.bin"}));
+    ExpectTerminalRestored();
+}
+
+TEST_F(VexoTerminal, FailedArchiverRunEndsWithOneLineOnTheNormalScreen)
+{
+    Scratch.FakePkzip(3, "archiver output\n");
+    StartList();
+    Session->SendKeys({"Space", "Enter"});
+    EXPECT_EQ(Session->WaitExit(), 6);
+    EXPECT_TRUE(RecorderRan());
+    ExpectTerminalRestored();
+    // The line stands at the top of the cleared normal screen, and nothing follows it.
+    const std::vector<std::string> screen = Session->Screen();
+    ASSERT_FALSE(screen.empty());
+    EXPECT_EQ(screen[0], "Error 3 when executing PKZIP in VEXO");
+    for (std::size_t row = 1; row < screen.size(); ++row)
+        EXPECT_TRUE(Blank(screen[row])) << "row " << row + 1 << ": " << screen[row];
+}
+
+// On xterm's description: another mouse report form, and keys that tmux
+// sends in a form that description does not list.
+TEST_F(VexoTerminal, WideXtermScreenThenSigtermRestoresTheTerminal)
+{
+    StartList(132, 30, "xterm-256color");
+    const std::vector<std::string> screen = Session->Screen();
+    ASSERT_EQ(screen.size(), 30u);
+    // 26 blanks, the 80 columns of the line, then blanks to column 132.
+    EXPECT_EQ(screen[0], std::string(26, ' ') + HintLine);
+    EXPECT_EQ(screen[1], Scratch.Work + "*.* ==> arc");
+    EXPECT_EQ(screen[6].rfind(" xray.bin", 0), 0u);
+    for (std::size_t row = 7; row < 30; ++row)
+        EXPECT_TRUE(Blank(screen[row])) << "row " << row + 1 << ": " << screen[row];
+    EXPECT_TRUE(ListIs("..... 3")) << LastList;
+
+    // End and Home are keys, not Esc with letters after it.
+    Session->SendKeys({"End"});
+    EXPECT_TRUE(ListIs("..... 7")) << LastList;
+    Session->SendKeys({"Home"});
+    EXPECT_TRUE(ListIs("..... 3")) << LastList;
+    // An SGR mouse report: a left click on row 5, column 9.
+    Session->SendRaw("\x1b[<0;9;5M");
+    Session->SendRaw("\x1b[<0;9;5m");
+    EXPECT_TRUE(ListIs("..x.. 5")) << LastList;
+
+    ASSERT_TRUE(Session->AlternateScreenOn());
+    const int pid = Session->ProgramPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    EXPECT_EQ(Session->WaitExit(), 128 + SIGTERM);
+    EXPECT_FALSE(RecorderRan());
+    ExpectTerminalRestored();
+}
+
+TEST_F(VexoTerminal, UsageShowsBothHelpPagesThenTheVersionBox)
+{
+    Start(80, 25, {}, Scratch.FakeBin);
+    ASSERT_TRUE(Session->WaitForText("VEXO  -  zip the files you pick"));
+    EXPECT_TRUE(Session->AlternateScreenOn());
+    Session->SendKeys({"PageDown"});
+    ASSERT_TRUE(Session->WaitForText("VEXO  -  keys of the pick list"));
+    Session->SendKeys({"Escape"});
+    EXPECT_EQ(Session->WaitExit(), 5);
+    EXPECT_TRUE(Session->WaitForText(" VEXO Ver 2.01 "));
+    ExpectTerminalRestored();
+}
+
+TEST_F(VexoTerminal, AccessDeniedEndsWithFiveAndNoHelp)
+{
+    const std::string denied = AccessDeniedDir(Scratch.Root);
+    if (denied.empty())
+        GTEST_SKIP() << "no directory here denies this user access";
+    Scratch.Temp = denied;
+    // With the help pages the program would wait for a key.
+    Start(80, 25, {"-a", "arc"}, Scratch.FakeBin);
+    EXPECT_EQ(Session->WaitExit(), 5);
+    EXPECT_FALSE(RecorderRan());
+    for (const std::string& row : Session->Screen())
+        EXPECT_TRUE(Blank(row)) << row;
+    ExpectTerminalRestored();
+}
+
+}  // namespace
