@@ -3,7 +3,7 @@
 #include <csignal>
 #include <map>
 #include <memory>
-#include <regex>
+#include <sstream>
 #include "tmux_helpers.h"
 #include "vexo_run_helpers.h"
 
@@ -26,6 +26,20 @@ std::size_t Columns(const std::string& utf8)
 }
 
 bool Blank(const std::string& row) { return row.find_first_not_of(' ') == std::string::npos; }
+
+// The setting is on in stty -a's output (the word itself, not "-word").
+bool SttyHas(const std::string& stty, const std::string& setting)
+{
+    std::istringstream words(stty);
+    std::string word;
+    while (words >> word) {
+        while (!word.empty() && word.back() == ';')
+            word.pop_back();
+        if (word == setting)
+            return true;
+    }
+    return false;
+}
 
 class VexoTerminal : public ::testing::Test {
 protected:
@@ -85,8 +99,8 @@ protected:
     {
         EXPECT_FALSE(Session->AlternateScreenOn());
         const std::string stty = Session->SttyAfter();
-        EXPECT_TRUE(std::regex_search(stty, std::regex("(^|\\s)echo(\\s|;|$)"))) << stty;
-        EXPECT_TRUE(std::regex_search(stty, std::regex("(^|\\s)icanon(\\s|;|$)"))) << stty;
+        EXPECT_TRUE(SttyHas(stty, "echo")) << stty;
+        EXPECT_TRUE(SttyHas(stty, "icanon")) << stty;
     }
 
     bool RecorderRan() { return PathExists(Scratch.Record + "args"); }
