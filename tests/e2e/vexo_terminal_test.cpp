@@ -224,10 +224,17 @@ TEST_F(VexoTerminal, EnterArchivesTheTwoMarkedFilesWithTheirComments)
                                                                "readme.txt", "report.doc", "xray.bin"}));
 }
 
-TEST_F(VexoTerminal, EnterWithNothingMarkedRunsNoArchiver)
+TEST_F(VexoTerminal, WithoutAnAFieldTabChangesNothingAndEnterWithNothingMarkedRunsNoArchiver)
 {
+    WriteFile(Scratch.Work + "DESCRIPT.ION", "readme.txt Read me first\r\n");
     Scratch.FakePkzip();
     StartList();
+    const std::vector<std::string> before = Session->Screen();
+    Session->SendKeys({"Tab"});
+    Session->Settle();
+    EXPECT_EQ(Session->Screen(), before);
+    EXPECT_TRUE(ListIs("..... 3")) << LastList;
+
     Session->SendKeys({"Enter"});
     EXPECT_EQ(Session->WaitExit(), 0);
     EXPECT_FALSE(RecorderRan());
