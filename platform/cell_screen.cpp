@@ -1,26 +1,6 @@
 #include "platform/cell_screen.h"
 #include <algorithm>
-#include "platform/unicode_case.h"
-
-namespace {
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-}  // namespace
+#include "platform/unicode.h"
 
 CellScreen::CellScreen(int width, int height, std::uint8_t attr) : W(0), H(0) {
     Resize(width, height, attr);
@@ -147,7 +127,7 @@ std::string CellScreen::RowText(int row) const {
     for (int col = 1; col <= W; ++col) {
         const Cell& cell = CellAt(row, col);
         if (!cell.Continuation)
-            AppendUtf8(out, cell.Char);
+            out += EncodeUtf8(cell.Char);
     }
     return out;
 }

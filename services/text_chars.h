@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include "platform/unicode.h"
 
 // Host text is bytes. A character is a valid UTF-8 sequence, or a single byte
 // taken as code page 437 where the bytes are not valid UTF-8. Every length
@@ -29,4 +30,3 @@ std::string UpperAscii(const std::string& text);
 char32_t Cp437ToUnicode(unsigned char byte);
 // Decodes text into code points by the rule above.
 std::u32string DecodeText(const std::string& text);
-std::string EncodeUtf8(char32_t c);

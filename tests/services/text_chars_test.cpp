@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "platform/unicode_case.h"
+#include "platform/unicode.h"
 
 namespace {
 
