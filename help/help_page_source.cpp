@@ -2,7 +2,7 @@
 
 #include <sstream>
 #include <vector>
-#include "platform/unicode_case.h"
+#include "platform/unicode.h"
 #include "services/text_chars.h"
 
 namespace {

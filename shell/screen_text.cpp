@@ -1,6 +1,6 @@
 #include "shell/screen_text.h"
 
-#include "platform/unicode_case.h"
+#include "platform/unicode.h"
 #include "services/text_chars.h"
 
 std::u32string ScreenChars(const std::string& bytes) {
