@@ -128,4 +128,21 @@ TEST(TerminalKeyMap, KeysBecomePcKeyWords) {
     EXPECT_EQ(PcKeyForMouseButtons(BUTTON2_PRESSED), Key::MouseBoth);
 }
 
+TEST(TerminalKeyMap, EscapeSequencesTheTerminalDescriptionMisses) {
+    // Read whole, so that none is taken for Esc (which would end the list).
+    struct Case { char Introducer; const char* Parameters; char Final; std::uint16_t Expected; };
+    const Case cases[] = {
+        {'[', "", 'A', Key::Up},      {'O', "", 'B', Key::Down},     {'[', "1;5", 'C', Key::Right},
+        {'[', "", 'H', Key::Home},    {'[', "", 'F', Key::End},      {'[', "", 'Z', Key::ShiftTab},
+        {'[', "1", '~', Key::Home},   {'[', "7", '~', Key::Home},    {'[', "4", '~', Key::End},
+        {'[', "2", '~', Key::Insert}, {'[', "3", '~', Key::Delete},  {'[', "5", '~', Key::PageUp},
+        {'[', "6", '~', Key::PageDown}, {'O', "", 'P', Key::F1},     {'[', "11", '~', Key::F1},
+        {'[', "18", '~', Key::F7},    {'[', "19;2", '~', Key::F8},   {'[', "", 'P', 0},
+        {'[', "99", '~', 0},          {'[', "", 'x', 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PcKeyForEscapeSequence(c.Introducer, c.Parameters, c.Final), c.Expected)
+            << "ESC " << c.Introducer << c.Parameters << c.Final;
+}
+
 }  // namespace
