@@ -31,6 +31,13 @@ struct BuilderSettings {
     std::string SearchPath = "*.*";
     std::string SourceDir;    // the directory listed, ending in "/"
     std::string FileMask;     // the masks, joined with "+" or ";"
+    // The masks one text per argument, in the case typed: the second plain
+    // argument's part after its last "/", then each further argument's last
+    // component (one that starts with "+" or ";" keeps it). The shell hands
+    // over expanded names this way, blanks, "+" and ";" included; the listing
+    // takes a text that names a file of the directory as that file alone.
+    // Empty: FileMask is the one text.
+    std::vector<std::string> MaskTexts;
     std::string HeaderPath;   // SourceDir + FileMask
     std::uint8_t SortOrder = ByName;
     bool MarkAll = false;

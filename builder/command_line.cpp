@@ -39,21 +39,46 @@ void ReadOptionLetters(const std::string& lowerWord, BuilderSettings& settings)
 // A further plain argument joins the file specification. The shell has
 // already expanded an unquoted mask into paths, so each brings only its last
 // component: one directory is listed, whatever the later arguments hold.
-void JoinSpecification(const std::vector<std::string>& arguments, std::size_t& index, std::string& searchPath)
+// Returns the argument's own mask text.
+std::string JoinSpecification(const std::vector<std::string>& arguments, std::size_t& index, std::string& searchPath)
 {
     const std::string& word = arguments[index];
     if (IsJoiner(word[0])) {
         if (word.size() == 1) {
-            if (index + 1 < arguments.size()) {
-                ++index;
-                searchPath += word + LastComponent(arguments[index]);
-            }
-            return;
+            if (index + 1 >= arguments.size())
+                return {};
+            ++index;
+            const std::string text = LastComponent(arguments[index]);
+            searchPath += word + text;
+            return text;
         }
-        searchPath += word[0] + LastComponent(word.substr(1));
-        return;
+        const std::string text = word[0] + LastComponent(word.substr(1));
+        searchPath += text;
+        return text;
     }
-    searchPath += "+" + LastComponent(word);
+    const std::string text = LastComponent(word);
+    searchPath += "+" + text;
+    return text;
+}
+
+// The texts of the mask arguments. maskPart is what follows the last "/" of
+// the whole specification and ends with what the further arguments added
+// (joined); the second argument's text is the rest in front of that.
+std::vector<std::string> MaskTextsOf(const std::string& maskPart, const std::string& joined,
+                                     const std::vector<std::string>& further)
+{
+    if (maskPart.empty())
+        return {"*.*"};
+    if (maskPart.size() < joined.size() || maskPart.compare(maskPart.size() - joined.size(), joined.size(), joined) != 0)
+        return {maskPart};
+    std::vector<std::string> texts;
+    const std::string second = maskPart.substr(0, maskPart.size() - joined.size());
+    if (!second.empty())
+        texts.push_back(second);
+    for (const std::string& text : further)
+        if (!text.empty())
+            texts.push_back(text);
+    return texts;
 }
 
 std::string FinalTimePicture(std::uint8_t clockStyle, const CountrySettings& country, PictureSeparators& separators)
@@ -137,6 +162,8 @@ BuilderSettings ParseCommandLine(const std::vector<std::string>& arguments, cons
     BuilderSettings settings;
     settings.FirstArgumentLower = LowerText(arguments[0]);
 
+    std::string joined;                   // what the further arguments added
+    std::vector<std::string> furtherTexts;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const std::string lower = LowerText(argument);
@@ -158,17 +185,25 @@ BuilderSettings ParseCommandLine(const std::vector<std::string>& arguments, cons
             } else if (settings.PlainArgCount == 2) {
                 settings.SearchPath = argument;
             } else {
-                JoinSpecification(arguments, i, settings.SearchPath);
+                const std::size_t before = settings.SearchPath.size();
+                furtherTexts.push_back(JoinSpecification(arguments, i, settings.SearchPath));
+                joined += settings.SearchPath.substr(before);
             }
         }
     }
+    // Options alone, or a brace group that took every argument: no archive
+    // to make, so the command line is a request for the usage help.
+    if (settings.PlainArgCount == 0)
+        EndProgram(5);
 
     settings.SearchPath = LexicalFullPath(settings.SearchPath, currentDir);
     if (settings.SearchPath.back() != '/' && isDirectory(settings.SearchPath))
         settings.SearchPath += '/';
     const std::size_t slash = settings.SearchPath.rfind('/');
     settings.SourceDir = settings.SearchPath.substr(0, slash + 1);
-    settings.FileMask = LowerText(settings.SearchPath.substr(slash + 1));
+    const std::string maskPart = settings.SearchPath.substr(slash + 1);
+    settings.MaskTexts = MaskTextsOf(maskPart, joined, furtherTexts);
+    settings.FileMask = LowerText(maskPart);
     if (settings.FileMask.empty())
         settings.FileMask = "*.*";
     settings.SearchPath = settings.SourceDir + "*.*";

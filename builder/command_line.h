@@ -11,7 +11,8 @@ using DirectoryTest = std::function<bool(const std::string&)>;
 
 // Reads the arguments (without the program name) into the settings. Relative
 // names are taken against currentDir. Ends the program with code 5 when there
-// are no arguments or an option asks for help. Sets the time separator.
+// is no archive name (no arguments, options only, or a brace group that took
+// the rest) or an option asks for help. Sets the time separator.
 BuilderSettings ParseCommandLine(const std::vector<std::string>& arguments, const std::string& currentDir,
                                  const DirectoryTest& isDirectory, const CountrySettings& country,
                                  PictureSeparators& separators);

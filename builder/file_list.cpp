@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_set>
 #include "platform/dos_error.h"
 #include "platform/file_system.h"
 #include "platform/file_time.h"
@@ -44,10 +45,45 @@ FileEntry MakeEntry(const DirectoryEntry& file, const EntryPictures& pictures, c
     return entry;
 }
 
-bool MatchesAnyWord(const std::string& name, const std::vector<std::string>& words)
+// One word of the masks: a file's exact name, or a pattern.
+struct MaskWord {
+    std::string Text;
+    bool Literal = false;
+};
+
+// A text that names a file of the directory exactly stands for that file
+// alone (a name the shell expanded may hold blanks, "+" or ";", and a long
+// name must not match its siblings through the 8.3 split of the patterns);
+// any other text is split into patterns.
+std::vector<MaskWord> MaskWordsOf(const std::vector<std::string>& texts, const std::vector<std::string>& fileNames)
 {
-    return std::any_of(words.begin(), words.end(),
-                       [&](const std::string& word) { return MatchFileName(name, word); });
+    const std::unordered_set<std::string> names(fileNames.begin(), fileNames.end());
+    std::vector<MaskWord> words;
+    for (const std::string& text : texts) {
+        if (names.count(text) > 0) {
+            words.push_back({text, true});
+            continue;
+        }
+        for (std::string& pattern : MaskWords(text))
+            words.push_back({std::move(pattern), false});
+    }
+    return words;
+}
+
+bool MatchesAnyWord(const std::string& name, const std::vector<MaskWord>& words)
+{
+    return std::any_of(words.begin(), words.end(), [&](const MaskWord& word) {
+        return word.Literal ? name == word.Text : MatchFileName(name, word.Text);
+    });
+}
+
+std::vector<std::string> NamesOf(const std::vector<DirectoryEntry>& files)
+{
+    std::vector<std::string> names;
+    names.reserve(files.size());
+    for (const DirectoryEntry& file : files)
+        names.push_back(file.Name);
+    return names;
 }
 
 using EntryOrder = std::function<bool(const FileEntry&, const FileEntry&)>;
@@ -172,8 +208,12 @@ std::unique_ptr<FileList> BuildFileList(const BuilderSettings& settings, const C
     if (code != 0)
         EndProgram(code);
 
-    const std::vector<std::string> words = MaskWords(settings.FileMask);
-    const std::string descriptionPath = DescriptionFilePath(settings.SourceDir);
+    const std::vector<std::string> names = NamesOf(files);
+    const std::vector<MaskWord> words =
+        MaskWordsOf(settings.MaskTexts.empty() ? std::vector<std::string>{settings.FileMask} : settings.MaskTexts,
+                    names);
+    // The listing just read also tells the description file's name.
+    const std::string descriptionPath = settings.SourceDir + DescriptionFileNameIn(names);
     EntryPictures pictures;
     pictures.Date = InternationalDatePicture(false, true, country, separators);
     pictures.Time = settings.TimePicture;

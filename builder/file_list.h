@@ -61,9 +61,11 @@ private:
     std::unordered_map<std::string, std::vector<std::size_t>> ByKey;
 };
 
-// Lists the regular files of settings.SourceDir that match a word of
-// settings.FileMask (split at blanks, "+" and ";"), without the archive and
-// the directory's description file, attaches the descriptions and sorts.
+// Lists the regular files of settings.SourceDir that match the masks,
+// without the archive and the directory's description file, attaches the
+// descriptions and sorts. Each text of settings.MaskTexts (or FileMask when
+// there are none) that is exactly the name of a file of the directory takes
+// that file; any other is split at blanks, "+" and ";" into patterns.
 // Ends the program with the directory's error code, 18 when no file matches,
 // or TooManyFilesCode. Sets the date separator.
 std::unique_ptr<FileList> BuildFileList(const BuilderSettings& settings, const CountrySettings& country,

@@ -223,17 +223,23 @@ DescriptionLine LineAppend(const DescriptionLine& line, const std::string& text)
 
 std::string DescriptionFilePath(const std::string& dir) {
     std::vector<DirectoryEntry> entries;
-    std::vector<std::string> matches;
+    std::vector<std::string> names;
     if (ListRegularFiles(dir.empty() ? std::string(".") : dir, entries) == DosCode::Success) {
-        for (const DirectoryEntry& entry : entries) {
-            if (FoldAscii(entry.Name) == "descript.ion") matches.push_back(entry.Name);
-        }
+        for (const DirectoryEntry& entry : entries) names.push_back(entry.Name);
     }
-    if (matches.empty()) return dir + "DESCRIPT.ION";
+    return dir + DescriptionFileNameIn(names);
+}
+
+std::string DescriptionFileNameIn(const std::vector<std::string>& names) {
+    std::vector<std::string> matches;
+    for (const std::string& name : names) {
+        if (FoldAscii(name) == "descript.ion") matches.push_back(name);
+    }
+    if (matches.empty()) return "DESCRIPT.ION";
     // Several spellings side by side: the usual ones first, then a fixed order.
     std::sort(matches.begin(), matches.end());
     for (const char* preferred : {"DESCRIPT.ION", "descript.ion"}) {
-        if (std::find(matches.begin(), matches.end(), preferred) != matches.end()) return dir + preferred;
+        if (std::find(matches.begin(), matches.end(), preferred) != matches.end()) return preferred;
     }
-    return dir + matches.front();
+    return matches.front();
 }

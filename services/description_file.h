@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 #include "services/text_file.h"
 
 // One line of a DESCRIPT.ION file: name, blank, description, then extended
@@ -55,3 +56,6 @@ DescriptionLine LineAppend(const DescriptionLine& line, const std::string& text)
 // The description file of dir (ending in "/"): an existing file whose name is
 // "descript.ion" in any case, else dir + "DESCRIPT.ION".
 std::string DescriptionFilePath(const std::string& dir);
+// The same choice among the names of a directory's files already listed:
+// the name that is "descript.ion" in any case, else "DESCRIPT.ION".
+std::string DescriptionFileNameIn(const std::vector<std::string>& names);

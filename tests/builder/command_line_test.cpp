@@ -91,11 +91,19 @@ TEST(ParseCommandLine, UnclosedBraceGroupEndsAtTheLastArgument)
     EXPECT_EQ(s.ZipOptions, " -ex -k -ac " + Cwd + "/arc.zip");
     EXPECT_FALSE(s.OptionGroupClosed);
 
-    // Everything after the opening brace belongs to the group, the archive name too.
-    const BuilderSettings swallowed = Parse({"-a", "{-k", "arc"}).Settings;
-    EXPECT_EQ(swallowed.PlainArgCount, 0u);
-    EXPECT_EQ(swallowed.ArchiveName, "");
-    EXPECT_EQ(swallowed.ZipOptions, " -k -ac ");
+}
+
+TEST(ParseCommandLine, NoArchiveNameIsAUsageRequest)
+{
+    // Options alone, or a group that takes the archive name with the rest.
+    const std::vector<std::vector<std::string>> cases = {
+        {"-a"}, {"-a", "-m", "-od"}, {"-a", "{-k", "arc"}, {"{-k}"}, {"-a", ""},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        SCOPED_TRACE(arguments.front() + " ... " + arguments.back());
+        EXPECT_EQ(ExitCodeOf([&] { Parse(arguments); }), 5);
+    }
+    EXPECT_EQ(ExitCodeOf([] { Parse({"{-k}", "arc"}); }), -1);
 }
 
 TEST(ParseCommandLine, SortLetters)
@@ -169,6 +177,37 @@ TEST(ParseCommandLine, LaterArgumentsBringOnlyTheirLastComponent)
     EXPECT_EQ(s.SourceDir, Cwd + "/docs/");
     EXPECT_EQ(s.FileMask, "a.txt+b.txt+c.txt");
     EXPECT_EQ(Parse({"arc", "docs/a.txt", "+", "x/b.txt", ";y/c.txt"}).Settings.FileMask, "a.txt+b.txt;c.txt");
+}
+
+TEST(ParseCommandLine, MaskTextsOneForEachArgument)
+{
+    const std::set<std::string> dirs = {Cwd + "/docs"};
+    struct Case {
+        std::vector<std::string> Arguments;
+        std::vector<std::string> Texts;
+        std::string FileMask;
+    };
+    const std::vector<Case> cases = {
+        // What the shell makes of docs/*.txt: whole names, blanks and all.
+        {{"arc", "docs/a.txt", "docs/c++.txt", "docs/my notes.txt", "docs/x;y.txt"},
+         {"a.txt", "c++.txt", "my notes.txt", "x;y.txt"}, "a.txt+c++.txt+my notes.txt+x;y.txt"},
+        {{"arc", "docs/My Notes.txt"}, {"My Notes.txt"}, "my notes.txt"},   // the text keeps its case
+        {{"arc", "*.doc+*.txt"}, {"*.doc+*.txt"}, "*.doc+*.txt"},
+        {{"arc", "*.doc", "+", "x/*.txt", "+*.c", ";y/*.h", "+"}, {"*.doc", "*.txt", "+*.c", ";*.h"},
+         "*.doc+*.txt+*.c;*.h"},
+        {{"arc"}, {"*.*"}, "*.*"},
+        {{"arc", "docs"}, {"*.*"}, "*.*"},
+        {{"arc", "docs/"}, {"*.*"}, "*.*"},
+        {{"arc", "docs/", "b.txt"}, {"b.txt"}, "+b.txt"},
+        {{"arc", "docs", "b.txt"}, {"docs", "b.txt"}, "docs+b.txt"},   // joined, docs is no directory
+        {{"arc", "README.TXT"}, {"README.TXT"}, "readme.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.FileMask);
+        const BuilderSettings s = Parse(c.Arguments, dirs).Settings;
+        EXPECT_EQ(s.MaskTexts, c.Texts);
+        EXPECT_EQ(s.FileMask, c.FileMask);
+    }
 }
 
 TEST(ParseCommandLine, DirectoryAsSecondArgument)

@@ -55,6 +55,45 @@ TEST_F(FileListTest, MasksListEachFileOnceAndLeaveOutArchiveAndDescriptions)
     EXPECT_EQ(Names(*Build()), (std::vector<std::string>{"a.c", "notes.txt", "Readme.Doc", "readme.txt"}));
 }
 
+TEST_F(FileListTest, ATextThatNamesAFileTakesThatFileAlone)
+{
+    for (const char* name : {"a.txt", "my notes.txt", "c++.txt", "x;y.txt", "report-2024.txt", "report-2025.txt",
+                             "readme.txt", "A.TXT", "b.doc", "+plus.txt"})
+        File(name);
+    struct Case {
+        std::vector<std::string> Texts;
+        std::vector<std::string> Listed;
+    };
+    const std::vector<Case> cases = {
+        // Names the shell expanded, which the patterns would split or miss.
+        {{"my notes.txt", "c++.txt", "x;y.txt"}, {"c++.txt", "my notes.txt", "x;y.txt"}},
+        // A long name: its siblings share the first 8 characters of the 8.3 split.
+        {{"report-2024.txt"}, {"report-2024.txt"}},
+        // Exactly, so not the file that differs only in case.
+        {{"A.TXT"}, {"A.TXT"}},
+        // Typed masks still go through the patterns, case-blind.
+        {{"README.TXT"}, {"readme.txt"}},
+        {{"*.doc+my*"}, {"b.doc", "my notes.txt"}},
+        // A joined text keeps its "+": a file of that name, or else the pattern after it.
+        {{"+plus.txt", "+b.doc"}, {"+plus.txt", "b.doc"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Texts.front());
+        Settings.MaskTexts = c.Texts;
+        EXPECT_EQ(Names(*Build()), c.Listed);
+    }
+}
+
+TEST_F(FileListTest, DescriptionFileChosenFromTheListing)
+{
+    File("a.txt");
+    File("Descript.Ion");
+    WriteBytes(Dir / "descript.ion", "a.txt Lower case wins over a mixed one\r\n");
+    const auto list = Build();
+    EXPECT_EQ(Names(*list), (std::vector<std::string>{"a.txt", "Descript.Ion"}));
+    EXPECT_EQ(list->Find("a.txt")->Description, "Lower case wins over a mixed one");
+}
+
 TEST_F(FileListTest, NothingToList)
 {
     EXPECT_EQ(BuildCode(), 18);   // empty directory

@@ -145,7 +145,8 @@ TEST_F(RunBuilderTest, ViewOnlyRunsNoJob)
 TEST_F(RunBuilderTest, OnlyTheCommandLineAsksForTheUsage)
 {
     for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{}, std::vector<std::string>{"-ah", "arc"}, std::vector<std::string>{"arc", "-?"}}) {
+         {std::vector<std::string>{}, std::vector<std::string>{"-ah", "arc"}, std::vector<std::string>{"arc", "-?"},
+          std::vector<std::string>{"-a"}}) {
         Run.Outcome = BuilderOutcome();
         EXPECT_EQ(Start(arguments), 5);
         EXPECT_TRUE(Run.Outcome.UsageRequested);

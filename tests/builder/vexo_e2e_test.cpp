@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 #include "tests/builder/builder_test_helpers.h"
@@ -250,6 +251,53 @@ TEST_F(VexoEndToEnd, ShellExpandedMaskListsTheSameFiles)
     const std::string expanded = ReadBytes(Record + "list");
     EXPECT_EQ(expanded, quoted);
     EXPECT_EQ(quoted, Work + "docs/a.txt       \r\n" + Work + "docs/b.txt       \r\n" + Work + "docs/Notes.txt   \r\n");
+}
+
+TEST_F(VexoEndToEnd, ExpandedAndQuotedNamesAreTakenWhole)
+{
+    ASSERT_EQ(mkdir((Work + "docs").c_str(), 0755), 0);
+    for (const char* name : {"a.txt", "my notes.txt", "c++.txt", "x;y.txt", "report-2024.txt", "report-2025.txt",
+                             "readme.txt", "b.doc"})
+        WriteBytes(Work + "docs/" + name, name);
+    auto line = [&](const std::string& name) {
+        return Work + "docs/" + name + std::string(name.size() < 12 ? 12 - name.size() : 0, ' ') + "\r\n";
+    };
+    struct Case {
+        std::string Words;   // as typed at a shell prompt
+        std::vector<std::string> Listed;
+    };
+    const std::vector<Case> cases = {
+        {"docs/*.txt", {"a.txt", "c++.txt", "my notes.txt", "readme.txt", "report-2024.txt", "report-2025.txt",
+                        "x;y.txt"}},
+        {"'docs/my notes.txt'", {"my notes.txt"}},
+        {"docs/c++.txt 'docs/x;y.txt'", {"c++.txt", "x;y.txt"}},
+        {"docs/report-2024.txt", {"report-2024.txt"}},
+        {"docs/README.TXT", {"readme.txt"}},
+        {"'docs/*.doc+*.txt'", {"a.txt", "b.doc", "c++.txt", "my notes.txt", "readme.txt", "report-2024.txt",
+                                "report-2025.txt", "x;y.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Words);
+        std::remove((Record + "list").c_str());
+        const ShellResult result = Recorded("-a arc " + c.Words);
+        ASSERT_EQ(result.Status, 0) << result.Output;
+        std::string expected;
+        for (const std::string& name : c.Listed)
+            expected += line(name);
+        EXPECT_EQ(ReadBytes(Record + "list"), expected);
+    }
+}
+
+TEST_F(VexoEndToEnd, MovingALongNameLeavesItsSiblings)
+{
+    if (!HaveOurPkzip())
+        GTEST_SKIP() << "pkzip is not built";
+    for (const char* name : {"report-2024.txt", "report-2025.txt"})
+        WriteBytes(Work + name, name);
+    const ShellResult result = Vexo("-am arc report-2024.txt", BinDir());
+    ASSERT_EQ(result.Status, 0) << result.Output;
+    EXPECT_EQ(NamesIn(Work), (std::vector<std::string>{"arc.zip", "report-2025.txt"}));
+    EXPECT_EQ(RunShell("cd " + ShellQuoted(Work) + " && zipinfo -1 arc.zip").Output, "report-2024.txt\n");
 }
 
 TEST_F(VexoEndToEnd, NamesWithBlanksAndShellCharactersReachPkzipWhole)
