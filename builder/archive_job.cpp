@@ -1,12 +1,12 @@
 #include "builder/archive_job.h"
 
-#include <cstdint>
 #include "builder/archive_order.h"
 #include "builder/member_name.h"
 #include "builder/temporary_file.h"
 #include "platform/dos_error.h"
 #include "platform/file_handle.h"
 #include "platform/file_system.h"
+#include "platform/termination_signals.h"
 #include "services/description_file.h"
 #include "services/program_exit.h"
 #include "services/text_chars.h"
@@ -44,6 +44,14 @@ int RemoveTemporary(TemporaryFile& file)
     return code == DosCode::FileNotFound ? 0 : code;
 }
 
+// A termination signal that came in the meantime ends the program here, where
+// the temporary files can still be removed on the way out.
+void EndIfSignalled(const DeferredTermination& termination)
+{
+    if (const int signal = termination.PendingSignal())
+        EndProgramBySignal(signal);
+}
+
 bool ArchiveExists(const std::string& archiveName)
 {
     return !archiveName.empty() && PathExists(archiveName) && !IsEnterableDirectory(archiveName);
@@ -72,14 +80,12 @@ std::vector<std::string> ZipCommandWords(const BuilderSettings& settings, const 
     return words;
 }
 
-int ZipErrorLevelOf(int runResult)
-{
-    return static_cast<std::int8_t>(static_cast<std::uint8_t>(runResult & 0xFF));
-}
-
 void RunArchiveJob(std::unique_ptr<FileList> list, const BuilderSettings& settings, ArchiveJobContext& context,
                    int& zipErrorLevel)
 {
+    // Made first, so that it goes last: a termination signal waits until the
+    // files are removed.
+    const DeferredTermination termination;
     // The owners outlive the writers, so every file is closed before it is removed.
     TemporaryFile listFile, commentFile, memberFile;
     TextWriter listWriter, commentWriter, memberWriter;
@@ -126,12 +132,16 @@ void RunArchiveJob(std::unique_ptr<FileList> list, const BuilderSettings& settin
         command.InputFile = commentFile.Path();
         // The list is not needed any more; its memory goes back before the run.
         list.reset();
-        zipErrorLevel = ZipErrorLevelOf(context.RunThroughInterpreter(command));
+        EndIfSignalled(termination);
+        // The archiver runs to its end: it writes the archive whole or not at all.
+        zipErrorLevel = context.RunThroughInterpreter(command);
+        EndIfSignalled(termination);
     }
 
     Check(RemoveTemporary(listFile));
     Check(RemoveTemporary(commentFile));
     Check(RemoveTemporary(memberFile));
+    EndIfSignalled(termination);
     if (zipErrorLevel != 0)
         EndProgram(6);
 }

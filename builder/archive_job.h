@@ -28,13 +28,13 @@ struct ArchiveJobContext {
 // "@" + the list file, each one word.
 std::vector<std::string> ZipCommandWords(const BuilderSettings& settings, const std::string& listFile);
 
-// The run result as the outcome line shows it: its low byte, signed.
-int ZipErrorLevelOf(int runResult);
-
 // Writes the list file, the comment file and the member for the marked
 // entries, releases the list, runs the archiver when anything is marked and
 // removes the three files on every way out. zipErrorLevel receives the run's
-// result; a non-zero one ends the program with code 6. Other failures end it
-// with their DOS code.
+// result as it is (a load code, or the archiver's exit status); a non-zero one
+// ends the program with code 6. Other failures end it with their DOS code.
+// SIGTERM and SIGHUP are held off while the job runs: the archiver is not
+// started, or is let finish, and the program ends by the signal once the
+// files are gone.
 void RunArchiveJob(std::unique_ptr<FileList> list, const BuilderSettings& settings, ArchiveJobContext& context,
                    int& zipErrorLevel);

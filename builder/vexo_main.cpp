@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <new>
 #include <optional>
+#include <utility>
 #include "builder/run_builder.h"
 #include "builder/screen_picker.h"
 #include "builder/vexo_shell_texts.h"
@@ -9,6 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/paths.h"
 #include "platform/terminal_session.h"
+#include "platform/termination_signals.h"
 #include "platform/terminal_text_output.h"
 #include "services/program_exit.h"
 #include "shell/help_library.h"
@@ -19,20 +21,27 @@ namespace {
 constexpr int UnexpectedFailureCode = 255;
 constexpr int OutOfMemoryCode = 203;
 
-// Runs one stage; the code it ends the program with, or nothing when it returns.
+// Runs one stage; how it ends the program, or nothing when it returns.
 template <typename Stage>
-std::optional<int> EndCodeOf(Stage&& stage)
+std::optional<ProgramExit> EndOf(Stage&& stage)
 {
     try {
         stage();
         return std::nullopt;
     } catch (const ProgramExit& exit) {
-        return exit.Code;
+        return exit;
     } catch (const std::bad_alloc&) {
-        return OutOfMemoryCode;
+        return ProgramExit(OutOfMemoryCode);
     } catch (...) {
-        return UnexpectedFailureCode;
+        return ProgramExit(UnexpectedFailureCode);
     }
+}
+
+template <typename Stage>
+std::optional<int> EndCodeOf(Stage&& stage)
+{
+    const std::optional<ProgramExit> end = EndOf(std::forward<Stage>(stage));
+    return end ? std::optional<int>(end->Code) : std::nullopt;
 }
 }  // namespace
 
@@ -57,7 +66,7 @@ int main(int argc, char** argv)
         return *startEnd;
 
     ScreenPicker picker(shell);
-    const int code = EndCodeOf([&] {
+    const ProgramExit end = EndOf([&] {
         run.Arguments.assign(argv + 1, argv + argc);
         run.CurrentDir = CurrentDirectory();
         run.Country = CountryFromLocale();
@@ -71,11 +80,22 @@ int main(int argc, char** argv)
             return RunProgram(command, true, interpreter);
         };
         RunBuilder(run);
-    }).value_or(0);
+    }).value_or(ProgramExit(0));
+
+    // A termination signal: the files are gone already. No outcome line; the
+    // terminal is handed back and the program ends by the signal, so that
+    // whoever started it sees why.
+    if (end.Signal != 0) {
+        terminal.Suspend();
+        std::fflush(stdout);
+        RaiseAgain(end.Signal);
+        return end.Code;
+    }
 
     // The exit procedure: its line goes to the normal screen, after the
     // full screen has been handed back, and nothing follows it.
     terminal.Suspend();
+    const int code = end.Code;
     const std::optional<int> exitEnd =
         EndCodeOf([&] { BuilderExit(code, run.Outcome, [&] { RunUsageExit(shell, help); }, output); });
     // The help pages that cannot be shown end the program with their own code.

@@ -7,8 +7,16 @@
 class ProgramExit : public std::exception {
 public:
     explicit ProgramExit(int code) : Code(code) {}
+    ProgramExit(int code, int signal) : Code(code), Signal(signal) {}
     const char* what() const noexcept override { return "program exit"; }
     int Code;
+    // A termination signal that ends the program once the way up has cleaned
+    // up; 0 for an ordinary end. main writes no outcome and raises it again.
+    int Signal = 0;
 };
 
 [[noreturn]] inline void EndProgram(int code) { throw ProgramExit(code); }
+
+// Ends the program because signal asked it to: the same way out as
+// EndProgram, with the code a shell reports for a process that signal ended.
+[[noreturn]] inline void EndProgramBySignal(int signal) { throw ProgramExit(128 + signal, signal); }

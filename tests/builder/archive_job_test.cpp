@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <stdexcept>
 #include <sys/stat.h>
 #include "builder/archive_job.h"
 #include "builder/member_name.h"
+#include "services/program_exit.h"
 #include "tests/builder/builder_test_helpers.h"
 
 namespace {
@@ -175,18 +177,49 @@ TEST_F(ArchiveJobTest, UnreadableArchiveEndsTheJobAndCleansUp)
     EXPECT_EQ(NamesIn(Work), (std::vector<std::string>{"arc.zip"}));
 }
 
-TEST_F(ArchiveJobTest, FailedRunEndsWithSixAndItsLowByte)
+TEST_F(ArchiveJobTest, FailedRunEndsWithSixAndItsResultAsItIs)
 {
     WriteBytes(Source + "readme.txt", "x");
     WriteBytes(Source + "DESCRIPT.ION", "readme.txt " + std::string(80, 'r') + "\r\n");
-    const std::vector<std::pair<int, int>> cases = {{2, 2}, {127, 127}, {200, -56}, {-4, -4}, {256 + 3, 3}};
-    for (const auto& [result, level] : cases) {
+    // A load code, exit statuses, and 128 + SIGINT for an archiver that Ctrl-C ended.
+    for (const int result : {2, 127, 130, 200, 255}) {
         SCOPED_TRACE(result);
         RunResult = result;
         ZipErrorLevel = 0;
         EXPECT_EQ(RunJob(), 6);
-        EXPECT_EQ(ZipErrorLevel, level);
+        EXPECT_EQ(ZipErrorLevel, result);
         ExpectNothingLeft();
+    }
+}
+
+TEST_F(ArchiveJobTest, TerminationSignalDuringTheRunWaitsForTheCleanUp)
+{
+    WriteBytes(Source + "readme.txt", "x");
+    WriteBytes(Source + "DESCRIPT.ION", "readme.txt " + std::string(80, 'r') + "\r\n");
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        Recorded = RecordedRun();
+        auto list = BuildFileList(Settings, Country, Separators);
+        ArchiveJobContext context{Temp, Work, Random, Separators, Device, [&](const ProgramCommand& command) {
+                                      // Without the job holding it off, this ends the test program.
+                                      EXPECT_EQ(std::raise(signal), 0);
+                                      return Record(command);
+                                  }};
+        int endSignal = 0;
+        try {
+            RunArchiveJob(std::move(list), Settings, context, ZipErrorLevel);
+        } catch (const ProgramExit& exit) {
+            endSignal = exit.Signal;
+            EXPECT_EQ(exit.Code, 128 + signal);
+        }
+        EXPECT_EQ(endSignal, signal);
+        // The archiver ran to its end with every file in place; now they are gone.
+        EXPECT_EQ(Recorded.Runs, 1);
+        EXPECT_FALSE(Recorded.Member.empty());
+        ExpectNothingLeft();
+        struct sigaction now {};
+        ASSERT_EQ(sigaction(signal, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_DFL);
     }
 }
 

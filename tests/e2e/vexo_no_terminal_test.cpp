@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <sys/wait.h>
 #include "tmux_helpers.h"
 #include "vexo_run_helpers.h"
 
@@ -56,6 +59,76 @@ TEST_F(VexoWithoutTerminal, UsageWritesBothHelpPagesAsTextThenTheVersionBox)
     // Plain text: no escape sequences, no screen clearing.
     EXPECT_EQ(result.Output.find('\x1b'), std::string::npos);
     EXPECT_EQ(Run("-ah arc", Path()).Output, result.Output);
+}
+
+TEST_F(VexoWithoutTerminal, NoArchiveNameShowsTheUsage)
+{
+    const std::string usage = Run("", Path()).Output;
+    ASSERT_NE(usage.find(" VEXO Ver 2.01 "), std::string::npos) << usage;
+    // Options alone, and an unclosed brace group that takes the archive name.
+    for (const std::string& arguments : {std::string("-a"), std::string("-a '{-k' arc")}) {
+        SCOPED_TRACE(arguments);
+        const PipedResult result = Run(arguments, Path());
+        EXPECT_EQ(result.Status, 5);
+        EXPECT_EQ(result.Output, usage);
+    }
+    EXPECT_FALSE(PathExists(Scratch.Record + "args"));
+}
+
+TEST_F(VexoWithoutTerminal, ArchiverStatusShownAsItIs)
+{
+    Scratch.FakePkzip(200);
+    const PipedResult result = Run("-a arc", Path());
+    EXPECT_EQ(result.Status, 6);
+    EXPECT_EQ(result.Output, "Error 200 when executing PKZIP in VEXO\n");
+    EXPECT_TRUE(NamesIn(Scratch.Temp).empty());
+}
+
+// SIGTERM or SIGHUP while the archiver runs: it finishes, the temporary
+// files go, and vexo ends by the signal without an outcome line.
+TEST_F(VexoWithoutTerminal, TerminationSignalWhileTheArchiverRuns)
+{
+    const std::string started = Scratch.Record + "started";
+    const std::string proceed = Scratch.Record + "proceed";
+    const std::string finished = Scratch.Record + "finished";
+    // A long description, so that the member file is made too.
+    WriteFile(Scratch.Work + "DESCRIPT.ION", "readme.txt " + std::string(80, 'r') + "\r\n");
+    WriteFile(Scratch.FakeBin + "pkzip",
+              "#!/bin/sh\n"
+              ": > " + ShellQuote(started) + "\n"
+              "n=0\n"
+              "while [ ! -e " + ShellQuote(proceed) + " ] && [ $n -lt 3000 ]; do sleep 0.02; n=$((n+1)); done\n"
+              ": > " + ShellQuote(finished) + "\n");
+    std::filesystem::permissions(Scratch.FakeBin + "pkzip", std::filesystem::perms::owner_all);
+
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        for (const std::string& mark : {started, proceed, finished})
+            std::filesystem::remove(mark);
+        const std::string output = Scratch.Root + "output";
+        const int pid = StartInBackground({BinDir() + "/vexo", "-a", "arc"}, Scratch.Work,
+                                          Scratch.Environment(Scratch.FakeBin), output);
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(WaitForFile(started));
+        // The list and comment files and the member are there while the archiver runs.
+        EXPECT_EQ(NamesIn(Scratch.Temp).size(), 2u);
+        const std::vector<std::string> during = NamesIn(Scratch.Work);
+        EXPECT_EQ(std::count_if(during.begin(), during.end(),
+                                [](const std::string& name) { return name.rfind("vexo_", 0) == 0; }),
+                  1);
+        ASSERT_EQ(kill(pid, signal), 0);
+        ASSERT_TRUE(WaitSignalDelivered(pid, signal));
+        WriteFile(proceed, "");
+
+        const int status = WaitForEnd(pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "wait status " << status;
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_TRUE(PathExists(finished));
+        EXPECT_EQ(ReadFile(output), "");
+        EXPECT_TRUE(NamesIn(Scratch.Temp).empty());
+        EXPECT_EQ(NamesIn(Scratch.Work), (std::vector<std::string>{"DESCRIPT.ION", "a.c", "notes.txt", "readme.txt",
+                                                                   "report.doc", "xray.bin"}));
+    }
 }
 
 TEST_F(VexoWithoutTerminal, HelpFileAsGivenBesideTheProgramOrAlongPath)

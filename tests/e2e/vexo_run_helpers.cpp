@@ -1,8 +1,13 @@
 #include "vexo_run_helpers.h"
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <thread>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -107,4 +112,69 @@ PipedResult RunPiped(const std::string& commandLine) {
     if (WIFEXITED(status)) result.Status = WEXITSTATUS(status);
     else if (WIFSIGNALED(status)) result.Status = 128 + WTERMSIG(status);
     return result;
+}
+
+namespace {
+// Long enough for a slow, shared machine; only a hanging program reaches it.
+constexpr auto PatienceLimit = std::chrono::seconds(60);
+constexpr auto PollStep = std::chrono::milliseconds(20);
+
+bool PollUntil(const std::function<bool()>& condition) {
+    const auto until = std::chrono::steady_clock::now() + PatienceLimit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(PollStep);
+    }
+    return true;
+}
+
+// The hexadecimal signal mask of a "Name:" line of /proc/<pid>/status.
+unsigned long long StatusMask(const std::string& status, const std::string& name) {
+    const std::size_t at = status.find("\n" + name + ":");
+    if (at == std::string::npos) return 0;
+    return std::strtoull(status.c_str() + at + name.size() + 2, nullptr, 16);
+}
+}  // namespace
+
+int StartInBackground(const std::vector<std::string>& argv, const std::string& dir,
+                      const std::map<std::string, std::string>& environment, const std::string& outputFile) {
+    std::vector<std::string> settings;
+    for (const auto& [name, value] : environment) settings.push_back(name + "=" + value);
+    std::vector<char*> args, envp;
+    for (const std::string& word : argv) args.push_back(const_cast<char*>(word.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& setting : settings) envp.push_back(const_cast<char*>(setting.c_str()));
+    envp.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    // The child: only async-signal-safe calls from here on.
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0 || chdir(dir.c_str()) != 0)
+        _exit(127);
+    execve(args[0], args.data(), envp.data());
+    _exit(127);
+}
+
+int WaitForEnd(int pid) {
+    int status = 0;
+    const bool ended = PollUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    if (ended) return status;
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+bool WaitSignalDelivered(int pid, int signal) {
+    const unsigned long long bit = 1ULL << (signal - 1);
+    return PollUntil([&] {
+        const std::string status = ReadWholeFile("/proc/" + std::to_string(pid) + "/status");
+        if (status.empty() || status.find("\nState:\tZ") != std::string::npos) return true;
+        return ((StatusMask(status, "SigPnd") | StatusMask(status, "ShdPnd")) & bit) == 0;
+    });
+}
+
+bool WaitForFile(const std::string& path) {
+    return PollUntil([&] { return PathExists(path); });
 }

@@ -49,3 +49,16 @@ struct PipedResult {
 // Runs a shell command line without a terminal: standard input from
 // /dev/null, standard output and error into a pipe.
 PipedResult RunPiped(const std::string& commandLine);
+
+// Starts argv[0] in dir with exactly environment, standard input from
+// /dev/null and standard output and error into outputFile. Its pid, or -1.
+int StartInBackground(const std::vector<std::string>& argv, const std::string& dir,
+                      const std::map<std::string, std::string>& environment, const std::string& outputFile);
+// Waits for a process started so; its wait status, or -1 when it had to be
+// killed after a generous timeout.
+int WaitForEnd(int pid);
+// Waits until the signal sent to pid is no longer pending there: it has
+// been handled, or has ended the process. False on timeout.
+bool WaitSignalDelivered(int pid, int signal);
+// Waits until path exists. False on timeout.
+bool WaitForFile(const std::string& path);
