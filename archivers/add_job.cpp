@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "archivers/job_failure.h"
 #include "archivers/list_file.h"
 #include "archivers/member_names.h"
+#include "archivers/moved_sources.h"
 #include "archivers/zip_handle.h"
 #include "platform/archive_files.h"
 #include "platform/paths.h"
@@ -25,6 +25,7 @@ struct SourceFile {
     std::string Path;
     std::string MemberName;
     std::int64_t ModifiedTime = 0;
+    FileIdentity Identity;
     std::string Comment;
     bool Replaced = false;
 };
@@ -48,7 +49,9 @@ std::vector<SourceFile> CheckSources(const ZipCommand& command, std::ostream& er
         SourceFile source;
         source.Path = ResolveListedName(line, NamesExistingFile, found);
         source.MemberName = LastComponent(source.Path);
-        int result = source.MemberName.empty() ? EISDIR : CheckReadableFile(source.Path, source.ModifiedTime);
+        int result = source.MemberName.empty()
+                         ? EISDIR
+                         : CheckReadableFile(source.Path, source.ModifiedTime, source.Identity);
         if (result != 0) {
             ReportProblem(err, Program, "cannot read " + source.Path + ": " + ReadProblemText(result));
             allReadable = false;
@@ -58,6 +61,44 @@ std::vector<SourceFile> CheckSources(const ZipCommand& command, std::ostream& er
     if (!allReadable)
         FailJob(err, Program, ArchiverExit::MissingInput, "nothing changed in " + command.ArchiveName);
     return sources;
+}
+
+// An input that is the archive itself (under any name) is neither added nor,
+// with -m, removed. Its comment line has been read already, so the others
+// keep theirs.
+void SkipTheArchive(const std::string& archiveName, std::vector<SourceFile>& sources, std::ostream& err)
+{
+    FileIdentity archive;
+    if (GetFileIdentity(archiveName, archive) != 0)
+        return;  // not there yet, so it is none of the inputs
+    std::erase_if(sources, [&](const SourceFile& source) {
+        if (!(source.Identity == archive))
+            return false;
+        ReportProblem(err, Program, "warning: " + source.Path + " is the archive itself; skipped");
+        return true;
+    });
+}
+
+// Two inputs stored under one member name would leave only the second one's
+// data in the archive, and -m would remove both sources.
+void RefuseSharedMemberNames(const ZipCommand& command, const std::vector<SourceFile>& sources, std::ostream& err)
+{
+    std::unordered_map<std::string, const SourceFile*> first;
+    bool shared = false;
+    for (const SourceFile& source : sources) {
+        auto [at, isNew] = first.try_emplace(FoldMemberName(source.MemberName), &source);
+        if (isNew)
+            continue;
+        const SourceFile& earlier = *at->second;
+        const std::string as = earlier.MemberName == source.MemberName
+                                   ? source.MemberName
+                                   : "one member (" + earlier.MemberName + " and " + source.MemberName +
+                                         " differ only in case)";
+        ReportProblem(err, Program, earlier.Path + " and " + source.Path + " would both be stored as " + as);
+        shared = true;
+    }
+    if (shared)
+        FailJob(err, Program, ArchiverExit::UsageError, "nothing changed in " + command.ArchiveName);
 }
 
 zip_flags_t EncodingFlag(const std::string& text)
@@ -117,8 +158,9 @@ public:
             index = static_cast<zip_uint64_t>(added);
             same.push_back(index);
         } else {
-            // The first member of that name (any case) takes the new data and
-            // name in its place; further ones of that name go.
+            // A member of that name (any case) that was in the archive
+            // before: the first one takes the new data and name in its
+            // place; further ones of that name go.
             index = same.front();
             for (std::size_t k = 1; k < same.size(); ++k) {
                 if (zip_delete(zip, same[k]) != 0)
@@ -168,22 +210,6 @@ private:
     std::unordered_map<std::string, std::vector<zip_uint64_t>> Members;
 };
 
-int RemoveSources(const std::vector<SourceFile>& sources, std::ostream& err)
-{
-    int status = ArchiverExit::Success;
-    std::set<std::string> removed;
-    for (const SourceFile& source : sources) {
-        if (!removed.insert(source.Path).second)
-            continue;
-        int result = RemovePlainFile(source.Path);
-        if (result != 0) {
-            ReportProblem(err, Program, "cannot remove " + source.Path + ": " + SystemErrorText(result));
-            status = ArchiverExit::WriteFailure;
-        }
-    }
-    return status;
-}
-
 }  // namespace
 
 int RunAddJob(const ZipCommand& command, std::istream& commentInput, std::ostream& out, std::ostream& err)
@@ -193,6 +219,10 @@ int RunAddJob(const ZipCommand& command, std::istream& commentInput, std::ostrea
         for (SourceFile& source : sources)
             ReadCommentLine(commentInput, source.Comment);
     }
+    SkipTheArchive(command.ArchiveName, sources, err);
+    if (sources.empty())
+        return ArchiverExit::Success;
+    RefuseSharedMemberNames(command, sources, err);
 
     const ArchiveDate archiveDate(command, command.ArchiveName);
     ZipHandle zip;
@@ -220,7 +250,11 @@ int RunAddJob(const ZipCommand& command, std::istream& commentInput, std::ostrea
         status = ArchiverExit::WriteFailure;
     }
     if (command.MoveFiles) {
-        int removeStatus = RemoveSources(sources, err);
+        std::vector<std::string> paths;
+        for (const SourceFile& source : sources)
+            paths.push_back(source.Path);
+        HostMoveSteps steps;
+        const int removeStatus = RemoveMovedSources(command.ArchiveName, paths, steps, err);
         if (status == ArchiverExit::Success)
             status = removeStatus;
     }

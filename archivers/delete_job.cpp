@@ -72,6 +72,10 @@ int RunDeleteJob(const ZipCommand& command, std::ostream& out, std::ostream& err
 
     for (const std::string& name : deletedNames)
         out << "  deleting: " << name << '\n';
+    // libzip removes an archive left without members: a zip file without
+    // members is no archive. Say so, for nobody expects a file to go.
+    if (doomed.size() == static_cast<std::size_t>(count))
+        out << "pkzip: no members left, " << command.ArchiveName << " removed\n";
     out.flush();
     if (!archiveDate.Apply(problem)) {
         ReportProblem(err, Program, "cannot set the date of " + command.ArchiveName + ": " + problem);

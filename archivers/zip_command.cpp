@@ -111,6 +111,7 @@ std::string ZipUsageText()
            "  -c, -ac       take one line of standard input as the comment of each name,\n"
            "                in the order of the names: list files first, then arguments\n"
            "  -m            move: remove the source files once the archive is written\n"
+           "                and flushed to the disk\n"
            "  -d            delete the named members (names compared case-blind)\n"
            "  -ex -en -ef -es -e0\n"
            "                compression: maximal, normal (default), fast, super-fast, stored\n"
@@ -122,8 +123,11 @@ std::string ZipUsageText()
            "  -3 -! -q      accepted without effect\n"
            "\n"
            "A list-file line that names no file is tried again without its trailing blanks.\n"
-           "Members are stored without their directory, with the file's date.\n"
+           "Members are stored without their directory, with the file's date. Two\n"
+           "inputs that would be stored under one name are refused; an input that is\n"
+           "the archive itself is skipped. Deleting every member removes the archive.\n"
            "\n"
-           "Exit status: 0 success, 2 usage error, 3 missing input file, list file or\n"
-           "member, 4 bad archive, 5 wrong password, 6 write failure.\n";
+           "Exit status: 0 success, 2 usage error or two inputs of one member name,\n"
+           "3 missing input file, list file or member, 4 bad archive, 5 wrong password,\n"
+           "6 write failure.\n";
 }

@@ -1,6 +1,7 @@
 #include "archivers/zip_handle.h"
 
 #include "archivers/exit_codes.h"
+#include "platform/signal_hold.h"
 
 ZipHandle::~ZipHandle()
 {
@@ -21,7 +22,14 @@ int ZipHandle::Open(const std::string& path, int flags, std::string& problem)
 
 int ZipHandle::Close(std::string& problem)
 {
-    if (zip_close(Zip) == 0) {
+    int closed = 0;
+    {
+        // libzip writes "archive.XXXXXX" and renames it over the archive; a
+        // signal in between would leave that file behind.
+        const SignalHold hold;
+        closed = zip_close(Zip);
+    }
+    if (closed == 0) {
         Zip = nullptr;
         return 0;
     }

@@ -16,7 +16,9 @@ public:
     int Open(const std::string& path, int flags, std::string& problem);
     zip_t* Get() const { return Zip; }
     // Writes the changes: libzip writes a temporary file beside the archive
-    // and renames it into place. On failure everything is discarded.
+    // and renames it into place, with SIGINT, SIGTERM and SIGHUP held back
+    // meanwhile. An archive left without members is removed. On failure
+    // everything is discarded.
     int Close(std::string& problem);
     // The archive's last error (after a failed libzip call).
     int LastError(std::string& problem) const;

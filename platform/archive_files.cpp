@@ -24,11 +24,30 @@ bool IsPlainEntryName(const std::string& name)
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
+// fsync of a freshly opened descriptor (fd < 0: the open failed), then close.
+int FlushDescriptor(int fd)
+{
+    if (fd < 0)
+        return errno;
+    int result = 0;
+    // EINVAL: a file system that has nothing to flush for this kind of file.
+    if (fsync(fd) != 0 && errno != EINVAL)
+        result = errno;
+    if (close(fd) != 0 && result == 0)
+        result = errno;
+    return result;
+}
+
 timespec SecondsToTimespec(std::int64_t seconds)
 {
     timespec value{};
     value.tv_sec = static_cast<time_t>(seconds);
     return value;
+}
+
+FileIdentity IdentityOf(const struct stat& info)
+{
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
 }  // namespace
@@ -38,7 +57,16 @@ std::string SystemErrorText(int err)
     return std::strerror(err);
 }
 
-int CheckReadableFile(const std::string& path, std::int64_t& modifiedTime)
+int GetFileIdentity(const std::string& path, FileIdentity& identity)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return errno;
+    identity = IdentityOf(info);
+    return 0;
+}
+
+int CheckReadableFile(const std::string& path, std::int64_t& modifiedTime, FileIdentity& identity)
 {
     // O_NONBLOCK: a FIFO must not stall the check.
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -46,14 +74,16 @@ int CheckReadableFile(const std::string& path, std::int64_t& modifiedTime)
         return errno;
     struct stat info {};
     int result = 0;
-    if (fstat(fd, &info) != 0)
+    if (fstat(fd, &info) != 0) {
         result = errno;
-    else if (S_ISDIR(info.st_mode))
+    } else if (S_ISDIR(info.st_mode)) {
         result = EISDIR;
-    else if (!S_ISREG(info.st_mode))
+    } else if (!S_ISREG(info.st_mode)) {
         result = EINVAL;
-    else
+    } else {
         modifiedTime = info.st_mtim.tv_sec;
+        identity = IdentityOf(info);
+    }
     close(fd);
     return result;
 }
@@ -82,6 +112,16 @@ int SetModifiedTime(const std::string& path, std::int64_t modifiedTime)
 int RemovePlainFile(const std::string& path)
 {
     return unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
+int FlushToDisk(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int result = FlushDescriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (result == 0)
+        result = FlushDescriptor(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return result;
 }
 
 int MakeDirectoryPath(const std::string& path)

@@ -8,14 +8,27 @@
 
 std::string SystemErrorText(int err);
 
+// Which file a name leads to (symlinks followed): two names of one file,
+// hard links among them, give equal identities.
+struct FileIdentity {
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+int GetFileIdentity(const std::string& path, FileIdentity& identity);
+
 // Opens path for reading (a symlink is followed) and checks that it is a
 // regular file; modifiedTime receives its time in seconds since the epoch.
-int CheckReadableFile(const std::string& path, std::int64_t& modifiedTime);
+int CheckReadableFile(const std::string& path, std::int64_t& modifiedTime, FileIdentity& identity);
 // Anything is there (a symlink counts only when its target exists).
 bool NamesExistingFile(const std::string& path);
 int GetModifiedTime(const std::string& path, std::int64_t& modifiedTime);
 int SetModifiedTime(const std::string& path, std::int64_t modifiedTime);
 int RemovePlainFile(const std::string& path);
+// Forces path's data and its directory entry (the directory is flushed too)
+// onto the disk, so that a crash afterwards cannot lose a file just renamed
+// into place.
+int FlushToDisk(const std::string& path);
 // Creates path and its missing parents (an existing directory is no error).
 int MakeDirectoryPath(const std::string& path);
 

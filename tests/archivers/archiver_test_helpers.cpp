@@ -126,7 +126,7 @@ std::vector<std::string> ListTree(const std::string& dir)
 {
     std::vector<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(dir))
-        names.push_back(fs::relative(entry.path(), dir).string());
+        names.push_back(entry.path().lexically_relative(dir).string());  // a symlink by its own name
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -175,6 +175,7 @@ std::vector<CentralEntry> ReadCentralDirectory(const std::string& zipPath)
         const std::size_t commentLength = Little(bytes, at + 32, 2);
         const std::size_t local = Little(bytes, at + 42, 4);
         entry.Name = bytes.substr(at + 46, nameLength);
+        entry.Extra = bytes.substr(at + 46 + nameLength, extraLength);
         entry.Comment = bytes.substr(at + 46 + nameLength + extraLength, commentLength);
         const std::size_t data = local + 30 + Little(bytes, local + 26, 2) + Little(bytes, local + 28, 2);
         entry.CompressedData = bytes.substr(data, entry.CompressedSize);
@@ -182,6 +183,19 @@ std::vector<CentralEntry> ReadCentralDirectory(const std::string& zipPath)
         at += 46 + nameLength + extraLength + commentLength;
     }
     return entries;
+}
+
+std::string ExtraBlock(const std::string& extra, std::uint16_t id)
+{
+    std::size_t at = 0;
+    while (at + 4 <= extra.size()) {
+        const std::uint32_t blockId = Little(extra, at, 2);
+        const std::size_t size = Little(extra, at + 2, 2);
+        if (blockId == id)
+            return extra.substr(at + 4, size);
+        at += 4 + size;
+    }
+    return "";
 }
 
 std::string ArchiveComment(const std::string& zipPath)
@@ -205,6 +219,9 @@ void MakeRawArchive(const std::string& zipPath, const std::vector<RawMember>& me
         if (member.Symlink)
             zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
                                              static_cast<zip_uint32_t>(S_IFLNK | 0777) << 16);
+        else if (member.Host >= 0)
+            zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(index), 0,
+                                             static_cast<zip_uint8_t>(member.Host), 0x20);  // the DOS archive bit
     }
     if (zip_close(zip) != 0)
         throw std::runtime_error("cannot write " + zipPath);

@@ -46,6 +46,7 @@ std::vector<std::string> ListTree(const std::string& dir);
 struct CentralEntry {
     std::string Name;
     std::string Comment;
+    std::string Extra;  // the central record's extra field
     std::uint16_t Flags = 0;
     std::uint16_t Method = 0;
     std::uint32_t DosTime = 0;
@@ -55,6 +56,8 @@ struct CentralEntry {
     std::string CompressedData;  // the bytes after the local header
 };
 std::vector<CentralEntry> ReadCentralDirectory(const std::string& zipPath);
+// The data of the extra field's block with that id, empty when there is none.
+std::string ExtraBlock(const std::string& extra, std::uint16_t id);
 std::string ArchiveComment(const std::string& zipPath);
 
 // A member to put into an archive built directly with libzip.
@@ -62,5 +65,6 @@ struct RawMember {
     std::string Name;
     std::string Data;
     bool Symlink = false;  // stored as a Unix symlink whose target is Data
+    int Host = -1;         // "version made by" host (0 MS-DOS ...); -1: libzip's own (Unix)
 };
 void MakeRawArchive(const std::string& zipPath, const std::vector<RawMember>& members);

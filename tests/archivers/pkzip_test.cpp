@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +33,29 @@ protected:
 
 constexpr std::uint16_t Utf8Flag = 0x0800;
 
+// Each member's comment as "zipinfo -v" shows it, in the order of the central
+// directory; "" for a member without one.
+std::vector<std::string> ZipinfoComments(const std::string& output)
+{
+    const std::string entry = "Central directory entry #";
+    const std::string begins = " file comment begins ----------------------------\n";
+    const std::string ends = "\n-------------------------- file comment ends";
+    std::vector<std::string> comments;
+    for (std::size_t at = output.find(entry); at != std::string::npos;) {
+        const std::size_t next = output.find(entry, at + entry.size());
+        const std::string block = output.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        const std::size_t start = block.find(begins);
+        if (start == std::string::npos) {
+            comments.push_back(block.find("There is no file comment.") != std::string::npos ? "" : "(unreadable)");
+        } else {
+            const std::size_t text = start + begins.size();
+            comments.push_back(block.substr(text, block.find(ends, text) - text));
+        }
+        at = next;
+    }
+    return comments;
+}
+
 TEST_F(PkzipTest, CommentsFromInputWithPaddedListNames)
 {
     ASSERT_EQ(mkdir((Dir / "src").c_str(), 0755), 0);
@@ -53,8 +77,10 @@ TEST_F(PkzipTest, CommentsFromInputWithPaddedListNames)
 
     RunResult test = Tool({"unzip", "-t", "arc.zip"});
     EXPECT_EQ(test.Status, 0) << test.Out << test.Err;
-    RunResult info = Tool({"zipinfo", "-v", "arc.zip"});
-    EXPECT_NE(info.Out.find("First of all"), std::string::npos) << info.Out;
+    RunResult info = Tool({"env", "LC_ALL=C", "zipinfo", "-v", "arc.zip"});
+    EXPECT_EQ(ZipinfoComments(info.Out),
+              (std::vector<std::string>{"First of all", "", "UTF-8 caf\xc3\xa9 and a raw \xe9 byte", ""}))
+        << info.Out;
 
     const std::vector<CentralEntry> entries = ReadCentralDirectory(Dir / "arc.zip");
     ASSERT_EQ(entries.size(), 4u);
@@ -86,6 +112,135 @@ TEST_F(PkzipTest, Utf8FlagSetForUtf8NameAndComment)
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_NE(entries[0].Flags & Utf8Flag, 0);
     EXPECT_EQ(entries[0].Comment, "\xc3\x84pfel und Birnen");
+}
+
+TEST_F(PkzipTest, Utf8NameWithANonUtf8CommentKeepsItsUtf8NameInTheUnicodePathField)
+{
+    // The UTF-8 flag covers name and comment together: with a comment that is
+    // not UTF-8 it stays clear, and the name goes to the Info-ZIP Unicode Path field.
+    WriteFile(Dir / "caf\xc3\xa9.txt", "menu\n");
+    RunResult run = Pkzip({"-ac", "arc.zip", "caf\xc3\xa9.txt"}, "raw \xe9 byte\n");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::vector<CentralEntry> entries = ReadCentralDirectory(Dir / "arc.zip");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].Flags & Utf8Flag, 0);
+    EXPECT_EQ(entries[0].Comment, "raw \xe9 byte");
+    const std::string unicodePath = ExtraBlock(entries[0].Extra, 0x7075);
+    ASSERT_GT(unicodePath.size(), 5u);
+    EXPECT_EQ(unicodePath[0], 1);  // version; then the CRC of the header name
+    EXPECT_EQ(unicodePath.substr(5), "caf\xc3\xa9.txt");
+
+    // Info-ZIP reads the name as Unicode: in the C locale, which every system
+    // has, it shows U+00E9 escaped, where a name read as raw bytes would show them.
+    RunResult names = Tool({"env", "LC_ALL=C", "unzip", "-Z1", "arc.zip"});
+    EXPECT_EQ(names.Out, "caf#U00e9.txt\n") << names.Err;
+}
+
+TEST_F(PkzipTest, TwoInputsOfOneMemberNameAreRefusedAndNothingChanges)
+{
+    for (const char* dir : {"a", "b"})
+        ASSERT_EQ(mkdir((Dir / dir).c_str(), 0755), 0);
+    WriteFile(Dir / "a/notes.txt", "from a\n");
+    WriteFile(Dir / "b/notes.txt", "from b\n");
+    WriteFile(Dir / "a/README.txt", "upper\n");
+    WriteFile(Dir / "b/readme.TXT", "lower\n");
+    WriteFile(Dir / "other.txt", "other\n");
+    ASSERT_EQ(Tool({"zip", "-q", "arc.zip", "other.txt"}).Status, 0);
+    const std::string before = ReadFile(Dir / "arc.zip");
+
+    const std::pair<std::string, std::string> pairs[] = {{"a/notes.txt", "b/notes.txt"},
+                                                         {"a/README.txt", "b/readme.TXT"}};
+    for (const auto& [first, second] : pairs) {
+        for (const char* archive : {"arc.zip", "new.zip"}) {
+            RunResult run = Pkzip({"-m", "-ac", archive, "other.txt", first, second}, "c1\nc2\nc3\n");
+            EXPECT_EQ(run.Status, 2) << first << " " << archive;
+            EXPECT_NE(run.Err.find(first + " and " + second + " would both be stored as"), std::string::npos)
+                << run.Err;
+            EXPECT_EQ(run.Out, "");
+        }
+        EXPECT_EQ(ReadFile(Dir / "arc.zip"), before);
+        EXPECT_FALSE(Exists(Dir / "new.zip"));
+    }
+    EXPECT_EQ(ListTree(Dir.Path()), (std::vector<std::string>{"a", "a/README.txt", "a/notes.txt", "arc.zip", "b",
+                                                               "b/notes.txt", "b/readme.TXT", "other.txt"}));
+    EXPECT_EQ(ReadFile(Dir / "a/notes.txt"), "from a\n");
+}
+
+TEST_F(PkzipTest, MoveSkipsTheArchiveAmongItsInputsUnderAnyName)
+{
+    WriteFile(Dir / "one.txt", "one\n");
+    ASSERT_EQ(Tool({"zip", "-q", "arc.zip", "one.txt"}).Status, 0);
+    ASSERT_EQ(symlink("arc.zip", (Dir / "alias.zip").c_str()), 0);
+    ASSERT_EQ(link((Dir / "arc.zip").c_str(), (Dir / "hard.zip").c_str()), 0);
+    WriteFile(Dir / "two.txt", "two\n");
+    WriteFile(Dir / "three.txt", "three\n");
+
+    RunResult run = Pkzip({"-m", "-ac", "arc.zip", "two.txt", "./arc.zip", Dir / "alias.zip", "hard.zip", "three.txt"},
+                          "c2\nfor ./arc.zip\nfor alias.zip\nfor hard.zip\nc3\n");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    for (const std::string& name : {std::string("./arc.zip"), Dir / "alias.zip", std::string("hard.zip")})
+        EXPECT_NE(run.Err.find(name + " is the archive itself"), std::string::npos) << name << "\n" << run.Err;
+    EXPECT_EQ(run.Out, "    adding: two.txt\n    adding: three.txt\n");
+
+    // The others kept their own comment lines.
+    const std::vector<CentralEntry> entries = ReadCentralDirectory(Dir / "arc.zip");
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[1].Name, "two.txt");
+    EXPECT_EQ(entries[1].Comment, "c2");
+    EXPECT_EQ(entries[2].Name, "three.txt");
+    EXPECT_EQ(entries[2].Comment, "c3");
+    EXPECT_EQ(Tool({"unzip", "-t", "arc.zip"}).Status, 0);
+    EXPECT_EQ(ListTree(Dir.Path()), (std::vector<std::string>{"alias.zip", "arc.zip", "hard.zip", "one.txt"}));
+
+    // Nothing left to add: nothing changes.
+    const std::string before = ReadFile(Dir / "arc.zip");
+    RunResult alone = Pkzip({"-m", "arc.zip", "arc.zip"});
+    EXPECT_EQ(alone.Status, 0) << alone.Err;
+    EXPECT_EQ(ReadFile(Dir / "arc.zip"), before);
+}
+
+TEST_F(PkzipTest, MoveFlushesTheArchiveAndItsDirectoryBeforeRemovingSources)
+{
+    ScratchDir trace;
+    if (std::system("command -v strace >/dev/null 2>&1") != 0 ||
+        RunIn(trace.Path(), {"strace", "-o", "/dev/null", "true"}).Status != 0)
+        GTEST_SKIP() << "needs strace that may trace its child";
+    WriteFile(Dir / "one.txt", "one\n");
+    // LeakSanitizer cannot run under ptrace; the sanitizer build would fail at exit.
+    RunResult run = Tool({"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-f", "-y", "-o", trace / "calls", "-e",
+                          "trace=fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat", PkzipPath(), "-m",
+                          "arc.zip", "one.txt"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_FALSE(Exists(Dir / "one.txt"));
+
+    const std::string calls = ReadFile(trace / "calls");
+    char* real = realpath(Dir.Path().c_str(), nullptr);
+    ASSERT_NE(real, nullptr);
+    const std::string dir = real;
+    free(real);
+    const std::size_t renamed = calls.find("\"arc.zip\")");
+    const std::size_t archiveFlushed = calls.find("sync(", renamed);
+    const std::size_t archiveName = calls.find("<" + dir + "/arc.zip>", archiveFlushed);
+    const std::size_t directoryFlushed = calls.find("sync(", archiveName);
+    const std::size_t directoryName = calls.find("<" + dir + ">", directoryFlushed);
+    const std::size_t removed = calls.find("one.txt", renamed);
+    ASSERT_NE(renamed, std::string::npos) << calls;
+    ASSERT_NE(removed, std::string::npos) << calls;
+    EXPECT_LT(archiveName, removed) << calls;
+    EXPECT_LT(directoryName, removed) << calls;
+    EXPECT_EQ(calls.substr(archiveFlushed, archiveName - archiveFlushed).find('\n'), std::string::npos) << calls;
+    EXPECT_EQ(calls.substr(directoryFlushed, directoryName - directoryFlushed).find('\n'), std::string::npos) << calls;
+}
+
+TEST_F(PkzipTest, DeletingEveryMemberRemovesTheArchiveAndSaysSo)
+{
+    WriteFile(Dir / "a.txt", "a\n");
+    WriteFile(Dir / "b.txt", "b\n");
+    ASSERT_EQ(Tool({"zip", "-q", "arc.zip", "a.txt", "b.txt"}).Status, 0);
+    RunResult run = Pkzip({"-d", "arc.zip", "A.TXT", "b.txt"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "  deleting: a.txt\n  deleting: b.txt\npkzip: no members left, arc.zip removed\n");
+    EXPECT_FALSE(Exists(Dir / "arc.zip"));
 }
 
 TEST_F(PkzipTest, MemberOfTheSameNameInOtherCaseIsReplacedInPlace)
