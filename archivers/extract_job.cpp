@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cerrno>
+#include <unordered_map>
 #include <vector>
 
 #include "archivers/exit_codes.h"
 #include "archivers/gathered_names.h"
 #include "archivers/job_failure.h"
 #include "archivers/list_file.h"
+#include "archivers/member_file.h"
 #include "archivers/member_names.h"
 #include "archivers/member_path.h"
 #include "archivers/zip_handle.h"
@@ -20,7 +22,13 @@ const char* const Program = "pkunzip";
 struct Member {
     zip_uint64_t Index = 0;
     std::string Name;
+    bool BackslashSeparates = false;  // made on a host whose names separate with backslashes
 };
+
+MemberPath PlanPath(const Member& member, bool recreateDirectories)
+{
+    return PlanMemberPath(member.Name, member.BackslashSeparates, recreateDirectories);
+}
 
 class Extractor {
 public:
@@ -66,7 +74,7 @@ public:
 
     void Extract(const Member& member)
     {
-        const MemberPath path = PlanMemberPath(member.Name, Command.RecreateDirectories);
+        const MemberPath path = PlanPath(member, Command.RecreateDirectories);
         if (path.Refused) {
             Problem(ArchiverExit::UnsafeMember, "refusing " + member.Name + ": " + path.Reason);
             return;
@@ -91,11 +99,21 @@ public:
             Problem(ArchiverExit::WriteFailure, "cannot write " + Shown(path) + ": a directory is in the way");
             return;
         }
+        // Two members that land on one file (the same name in two stored
+        // directories, without -d): the second must not replace the first.
+        const auto earlier = Written.find(ShownMemberPath(path));
+        if (earlier != Written.end()) {
+            Problem(ArchiverExit::WriteFailure, "refusing " + member.Name + ": " + Shown(path) +
+                                                    " was already extracted from " + earlier->second +
+                                                    " in this run");
+            return;
+        }
         if (kind != TargetDirectory::EntryKind::Missing && !Command.Overwrite) {
             ReportProblem(Err, Program, Shown(path) + " exists; kept (use -o to overwrite)");
             return;
         }
-        WriteMember(member, path, directory);
+        if (WriteMember(member, path, directory))
+            Written.emplace(ShownMemberPath(path), member.Name);
     }
 
 private:
@@ -119,64 +137,54 @@ private:
         return true;
     }
 
-    void WriteMember(const Member& member, const MemberPath& path, const TargetDirectory& directory)
+    bool WriteMember(const Member& member, const MemberPath& path, const TargetDirectory& directory)
     {
         zip_stat_t st;
         zip_stat_init(&st);
         zip_stat_index(Zip, member.Index, 0, &st);
-        zip_file_t* file = OpenMember(member);
-        if (file == nullptr)
-            return;
-        OutputFile output;
-        std::string tempName;
-        int result = directory.CreateTemporaryFile(output, tempName);
-        if (result != 0) {
+        auto fill = [&](OutputFile& output) {
+            zip_file_t* file = OpenMember(member);
+            if (file == nullptr)
+                return false;
+            bool ok = true;
+            std::array<char, 65536> buffer;
+            for (;;) {
+                zip_int64_t got = zip_fread(file, buffer.data(), buffer.size());
+                if (got < 0) {
+                    ReadFailed(member, file);
+                    ok = false;
+                    break;
+                }
+                if (got == 0)
+                    break;
+                int result = output.Write(buffer.data(), static_cast<std::size_t>(got));
+                if (result != 0) {
+                    Problem(ArchiverExit::WriteFailure, "cannot write " + Shown(path) + ": " + SystemErrorText(result));
+                    ok = false;
+                    break;
+                }
+            }
             zip_fclose(file);
-            Problem(ArchiverExit::WriteFailure, "cannot write " + Shown(path) + ": " + SystemErrorText(result));
-            return;
-        }
-        bool ok = true;
-        std::array<char, 65536> buffer;
-        for (;;) {
-            zip_int64_t got = zip_fread(file, buffer.data(), buffer.size());
-            if (got < 0) {
-                ReadFailed(member, file);
-                ok = false;
-                break;
-            }
-            if (got == 0)
-                break;
-            result = output.Write(buffer.data(), static_cast<std::size_t>(got));
-            if (result != 0) {
-                Problem(ArchiverExit::WriteFailure, "cannot write " + Shown(path) + ": " + SystemErrorText(result));
-                ok = false;
-                break;
-            }
-        }
-        zip_fclose(file);
-        if (ok && (st.valid & ZIP_STAT_MTIME))
-            output.SetModifiedTime(st.mtime);
-        result = output.Close();
-        if (ok && result != 0) {
-            Problem(ArchiverExit::WriteFailure, "cannot write " + Shown(path) + ": " + SystemErrorText(result));
-            ok = false;
-        }
-        if (ok) {
-            result = directory.MoveIntoPlace(tempName, path.FileName, Command.Overwrite);
-            if (result == EEXIST) {
-                ReportProblem(Err, Program, Shown(path) + " exists; kept (use -o to overwrite)");
-                ok = false;
-            } else if (result != 0) {
-                Problem(ArchiverExit::WriteFailure, "cannot write " + Shown(path) + ": " + SystemErrorText(result));
-                ok = false;
-            }
-        }
-        if (!ok) {
-            directory.RemoveEntry(tempName);
-            return;
+            if (ok && (st.valid & ZIP_STAT_MTIME))
+                output.SetModifiedTime(st.mtime);
+            return ok;
+        };
+        const MemberFileResult written = WriteMemberFile(directory, path.FileName, Command.Overwrite, fill);
+        switch (written.Outcome) {
+        case MemberFileResult::Kind::Written:
+            break;
+        case MemberFileResult::Kind::NotFilled:
+            return false;
+        case MemberFileResult::Kind::Exists:
+            ReportProblem(Err, Program, Shown(path) + " exists; kept (use -o to overwrite)");
+            return false;
+        case MemberFileResult::Kind::Failed:
+            Problem(ArchiverExit::WriteFailure, "cannot write " + Shown(path) + ": " + SystemErrorText(written.Error));
+            return false;
         }
         const bool stored = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE;
         Out << (stored ? " extracting: " : "  inflating: ") << Shown(path) << '\n';
+        return true;
     }
 
     zip_file_t* OpenMember(const Member& member)
@@ -231,6 +239,8 @@ private:
     std::ostream& Err;
     TargetDirectory Target;
     int FirstFailure = ArchiverExit::Success;
+    // Files this run has written (path under the target) and the member each came from.
+    std::unordered_map<std::string, std::string> Written;
 };
 
 // The members the names choose, in archive order (all members without names).
@@ -240,10 +250,13 @@ std::vector<Member> ChooseMembers(zip_t* zip, const std::vector<std::string>& na
     std::vector<std::string> folded;
     const zip_int64_t count = zip_get_num_entries(zip, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char* name = zip_get_name(zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        const auto index = static_cast<zip_uint64_t>(i);
+        const char* name = zip_get_name(zip, index, ZIP_FL_ENC_RAW);
         if (name == nullptr)
             continue;
-        all.push_back({static_cast<zip_uint64_t>(i), name});
+        zip_uint8_t host = ZIP_OPSYS_UNIX;
+        zip_file_get_external_attributes(zip, index, 0, &host, nullptr);
+        all.push_back({index, name, BackslashSeparates(host)});
         folded.push_back(FoldMemberName(name));
     }
     if (names.empty())
@@ -296,7 +309,8 @@ int RunExtractJob(const UnzipCommand& command, std::ostream& out, std::ostream& 
     Extractor extractor(command, zip.Get(), out, err);
     if (command.ToStandardOutput) {
         for (const Member& member : members) {
-            if (!member.Name.empty() && member.Name.back() != '/')
+            const char last = member.Name.empty() ? '/' : member.Name.back();
+            if (last != '/' && !(member.BackslashSeparates && last == '\\'))
                 extractor.WriteToOutput(member);
         }
     } else {

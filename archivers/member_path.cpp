@@ -2,11 +2,6 @@
 
 namespace {
 
-bool IsSeparator(char c)
-{
-    return c == '/' || c == '\\';
-}
-
 bool IsLetter(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -14,8 +9,23 @@ bool IsLetter(char c)
 
 }  // namespace
 
-MemberPath PlanMemberPath(const std::string& storedName, bool recreateDirectories)
+bool BackslashSeparates(unsigned madeByHost)
 {
+    switch (madeByHost) {
+    case 0:   // MS-DOS, FAT
+    case 6:   // OS/2 HPFS
+    case 10:  // Windows NTFS
+    case 11:  // NTFS as some tools number it
+    case 14:  // VFAT
+        return true;
+    default:
+        return false;
+    }
+}
+
+MemberPath PlanMemberPath(const std::string& storedName, bool backslashSeparates, bool recreateDirectories)
+{
+    auto isSeparator = [backslashSeparates](char c) { return c == '/' || (backslashSeparates && c == '\\'); };
     MemberPath path;
     auto refuse = [&path](const std::string& reason) {
         path.Refused = true;
@@ -25,14 +35,14 @@ MemberPath PlanMemberPath(const std::string& storedName, bool recreateDirectorie
     if (storedName.empty())
         return refuse("the member has no name");
     const bool driveAbsolute = storedName.size() >= 3 && IsLetter(storedName[0]) && storedName[1] == ':' &&
-                               IsSeparator(storedName[2]);
-    if (IsSeparator(storedName[0]) || driveAbsolute)
+                               isSeparator(storedName[2]);
+    if (isSeparator(storedName[0]) || driveAbsolute)
         return refuse("absolute path");
 
     std::vector<std::string> parts;
     std::string part;
     for (std::size_t i = 0; i <= storedName.size(); ++i) {
-        if (i < storedName.size() && !IsSeparator(storedName[i])) {
+        if (i < storedName.size() && !isSeparator(storedName[i])) {
             part += storedName[i];
             continue;
         }
@@ -42,7 +52,7 @@ MemberPath PlanMemberPath(const std::string& storedName, bool recreateDirectorie
             parts.push_back(part);
         part.clear();
     }
-    path.IsDirectory = IsSeparator(storedName.back());
+    path.IsDirectory = isSeparator(storedName.back());
     if (!path.IsDirectory) {
         if (parts.empty())
             return refuse("the member has no file name");

@@ -89,9 +89,11 @@ std::string UnzipUsageText()
            "  -3 -q         accepted without effect\n"
            "\n"
            "A member whose path would leave targetdir (absolute, \"..\", through a\n"
-           "symlink) is refused. Files get the dates of their members.\n"
+           "symlink) is refused. \"\\\" separates directories only in names made on\n"
+           "MS-DOS, OS/2 or Windows. A file this run has written is never overwritten\n"
+           "by a later member. Files get the dates of their members.\n"
            "\n"
            "Exit status: 0 success, 2 usage error, 3 missing archive, list file or\n"
            "member, 4 bad archive or damaged member, 5 wrong password, 6 write\n"
-           "failure, 7 unsafe member refused.\n";
+           "failure or two members for one file, 7 unsafe member refused.\n";
 }

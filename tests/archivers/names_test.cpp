@@ -86,40 +86,66 @@ TEST(MemberNames, Utf8Validity)
 
 TEST(MemberPath, HostileNamesAreRefusedWithAndWithoutDirectories)
 {
-    const char* hostile[] = {"../evil", "/tmp/evil", "a/../../evil", "a/..", "..\\evil", "\\evil",
-                             "C:\\evil", "c:/evil", "", "./", "a/./"};
+    const char* hostile[] = {"../evil", "/tmp/evil", "a/../../evil", "a/..", "c:/evil", "", "./", "a/./"};
+    const char* hostileWithBackslash[] = {"..\\evil", "\\evil", "C:\\evil", "a\\..\\..\\evil"};
     for (bool recreate : {false, true}) {
-        for (const char* name : hostile) {
-            MemberPath path = PlanMemberPath(name, recreate);
-            const bool directoryEntry = path.IsDirectory && !path.Refused;
-            // "./" and "a/./" are harmless directory entries; everything else is refused.
-            if (std::string(name) == "./" || std::string(name) == "a/./")
-                EXPECT_TRUE(directoryEntry) << name;
-            else
-                EXPECT_TRUE(path.Refused) << name;
+        for (bool backslash : {false, true}) {
+            for (const char* name : hostile) {
+                MemberPath path = PlanMemberPath(name, backslash, recreate);
+                const bool directoryEntry = path.IsDirectory && !path.Refused;
+                // "./" and "a/./" are harmless directory entries; everything else is refused.
+                if (std::string(name) == "./" || std::string(name) == "a/./")
+                    EXPECT_TRUE(directoryEntry) << name;
+                else
+                    EXPECT_TRUE(path.Refused) << name;
+            }
+        }
+        for (const char* name : hostileWithBackslash) {
+            EXPECT_TRUE(PlanMemberPath(name, true, recreate).Refused) << name;
+            // Where "\\" is a character of the name, the whole name is one harmless file name.
+            MemberPath plain = PlanMemberPath(name, false, recreate);
+            EXPECT_FALSE(plain.Refused) << name;
+            EXPECT_TRUE(plain.Directories.empty()) << name;
+            EXPECT_EQ(plain.FileName, name);
         }
     }
 }
 
 TEST(MemberPath, StoredDirectoriesKeptOnlyWhenAsked)
 {
-    MemberPath flat = PlanMemberPath("docs/sub\\read me.txt", false);
+    MemberPath flat = PlanMemberPath("docs/sub\\read me.txt", true, false);
     ASSERT_FALSE(flat.Refused);
     EXPECT_TRUE(flat.Directories.empty());
     EXPECT_EQ(flat.FileName, "read me.txt");
 
-    MemberPath deep = PlanMemberPath("./docs//sub\\read me.txt", true);
+    MemberPath deep = PlanMemberPath("./docs//sub\\read me.txt", true, true);
     ASSERT_FALSE(deep.Refused);
     EXPECT_EQ(deep.Directories, (std::vector<std::string>{"docs", "sub"}));
     EXPECT_EQ(ShownMemberPath(deep), "docs/sub/read me.txt");
 
-    MemberPath directory = PlanMemberPath("docs/sub/", true);
+    MemberPath unixDeep = PlanMemberPath("./docs//sub\\read me.txt", false, true);
+    ASSERT_FALSE(unixDeep.Refused);
+    EXPECT_EQ(ShownMemberPath(unixDeep), "docs/sub\\read me.txt");
+
+    MemberPath directory = PlanMemberPath("docs/sub/", false, true);
     EXPECT_TRUE(directory.IsDirectory);
     EXPECT_TRUE(directory.FileName.empty());
     EXPECT_EQ(directory.Directories, (std::vector<std::string>{"docs", "sub"}));
+    EXPECT_TRUE(PlanMemberPath("docs\\", true, true).IsDirectory);
+    EXPECT_FALSE(PlanMemberPath("docs\\", false, true).IsDirectory);
 
     // Dots inside a name are no parent reference.
-    EXPECT_FALSE(PlanMemberPath("a/..b/c..", true).Refused);
+    EXPECT_FALSE(PlanMemberPath("a/..b/c..", true, true).Refused);
+}
+
+TEST(MemberPath, BackslashSeparatesOnlyForDosAndWindowsHosts)
+{
+    // MS-DOS/FAT, OS/2 HPFS, NTFS (both numbers in use), VFAT.
+    for (unsigned host : {0u, 6u, 10u, 11u, 14u})
+        EXPECT_TRUE(BackslashSeparates(host)) << host;
+    // Amiga, VMS, Unix, Macintosh, Acorn, BeOS, OS X and the rest of the byte.
+    for (unsigned host : {1u, 2u, 3u, 7u, 13u, 16u, 19u, 30u, 255u})
+        EXPECT_FALSE(BackslashSeparates(host)) << host;
 }
 
 }  // namespace

@@ -148,6 +148,59 @@ TEST_F(PkunzipTest, MissingOrBadArchive)
     EXPECT_EQ(Pkunzip({"-z", "bad.zip"}).Status, 2);
 }
 
+TEST_F(PkunzipTest, BackslashSeparatesOnlyInNamesMadeOnDosAndWindows)
+{
+    // Hosts: 3 Unix, 19 OS X; 0 MS-DOS, 11 NTFS as Info-ZIP numbers it, 14 VFAT.
+    MakeRawArchive(Dir / "arc.zip", {{"unix\\a.txt", "1", false, 3},
+                                     {"osx\\b.txt", "2", false, 19},
+                                     {"dos\\c.txt", "3", false, 0},
+                                     {"ntfs\\sub\\d.txt", "4", false, 11},
+                                     {"vfat\\e.txt", "5", false, 14}});
+    RunResult flat = Pkunzip({"arc.zip", "dest"});
+    ASSERT_EQ(flat.Status, 0) << flat.Err;
+    EXPECT_EQ(ListTree(Dir / "dest"),
+              (std::vector<std::string>{"c.txt", "d.txt", "e.txt", "osx\\b.txt", "unix\\a.txt"}));
+    EXPECT_EQ(ReadFile(Dir / "dest/unix\\a.txt"), "1");
+
+    ASSERT_EQ(mkdir((Dir / "deep").c_str(), 0755), 0);
+    RunResult deep = Pkunzip({"-d", "arc.zip", "deep"});
+    ASSERT_EQ(deep.Status, 0) << deep.Err;
+    EXPECT_EQ(ListTree(Dir / "deep"),
+              (std::vector<std::string>{"dos", "dos/c.txt", "ntfs", "ntfs/sub", "ntfs/sub/d.txt", "osx\\b.txt",
+                                        "unix\\a.txt", "vfat", "vfat/e.txt"}));
+    EXPECT_EQ(ReadFile(Dir / "deep/ntfs/sub/d.txt"), "4");
+}
+
+TEST_F(PkunzipTest, AFileThisRunWroteIsNeverOverwritten)
+{
+    // Without -d these pairs land on one file each: a.txt from a Unix
+    // directory, b.txt from an MS-DOS one.
+    MakeRawArchive(Dir / "arc.zip", {{"x/a.txt", "first a"},
+                                     {"dos\\b.txt", "first b", false, 0},
+                                     {"a.txt", "second a"},
+                                     {"b.txt", "second b"},
+                                     {"c.txt", "c"}});
+    RunResult run = Pkunzip({"-o", "arc.zip", "dest"});
+    EXPECT_EQ(run.Status, 6) << run.Err;
+    EXPECT_NE(run.Err.find("refusing a.txt: dest/a.txt was already extracted from x/a.txt"), std::string::npos)
+        << run.Err;
+    EXPECT_NE(run.Err.find("refusing b.txt: dest/b.txt was already extracted from dos\\b.txt"), std::string::npos)
+        << run.Err;
+    // The first of each pair stays; the other members, after them too, are extracted.
+    EXPECT_EQ(ListTree(Dir / "dest"), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+    EXPECT_EQ(ReadFile(Dir / "dest/a.txt"), "first a");
+    EXPECT_EQ(ReadFile(Dir / "dest/b.txt"), "first b");
+    EXPECT_EQ(ReadFile(Dir / "dest/c.txt"), "c");
+
+    // Files that were there before the run are still replaced with -o, and
+    // with -d the members have places of their own.
+    RunResult again = Pkunzip({"-o", "-d", "arc.zip", "dest"});
+    EXPECT_EQ(again.Status, 0) << again.Err;
+    EXPECT_EQ(ReadFile(Dir / "dest/a.txt"), "second a");
+    EXPECT_EQ(ReadFile(Dir / "dest/x/a.txt"), "first a");
+    EXPECT_EQ(ReadFile(Dir / "dest/dos/b.txt"), "first b");
+}
+
 class HostileArchiveTest : public PkunzipTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(HostileArchiveTest, NothingIsWrittenOutsideTheTarget)
@@ -159,7 +212,7 @@ TEST_P(HostileArchiveTest, NothingIsWrittenOutsideTheTarget)
                                         {"../evil1", "x"},
                                         {absolute, "x"},
                                         {"a/../../evil2", "x"},
-                                        {"..\\evil3", "x"},
+                                        {"..\\evil3", "x", false, 0},  // made on MS-DOS: "\\" separates
                                         {"link", Dir / "outside", true},
                                         {"link/evil4", "x"},
                                         {"planted/evil5", "x"},
