@@ -17,9 +17,10 @@ install_missing_packages() {
   fi
 }
 
+# configure_and_build DIR BUILD_TYPE [cmake arguments...]
 configure_and_build() {
-  local dir=$1; shift
-  echo "== building $dir"
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  local dir=$1 type=$2; shift 2
+  echo "== building $dir ($type)"
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
   cmake --build "$dir" -j "$(nproc)"
 }
