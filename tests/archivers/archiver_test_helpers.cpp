@@ -1,134 +1,23 @@
 #include "archiver_test_helpers.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zip.h>
-
-#include <gtest/gtest.h>
-
-namespace fs = std::filesystem;
-
-ScratchDir::ScratchDir()
-{
-    std::string pattern = (fs::temp_directory_path() / "archivers-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    Dir = pattern;
-}
-
-ScratchDir::~ScratchDir()
-{
-    std::error_code error;
-    // Undo any permission changes a test made so that everything can go.
-    for (auto it = fs::recursive_directory_iterator(Dir, error); !error && it != fs::recursive_directory_iterator();
-         it.increment(error)) {
-        if (!it->is_symlink())
-            chmod(it->path().c_str(), 0700);
-    }
-    fs::remove_all(Dir, error);
-}
-
-namespace {
-
-std::string ShellQuote(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    return quoted + "'";
-}
-
-}  // namespace
-
-RunResult RunIn(const std::string& workDir, const std::vector<std::string>& argv, const std::string& input)
-{
-    ScratchDir io;
-    WriteFile(io / "in", input);
-    std::string command = "cd " + ShellQuote(workDir) + " &&";
-    for (const std::string& word : argv)
-        command += " " + ShellQuote(word);
-    command += " <" + ShellQuote(io / "in") + " >" + ShellQuote(io / "out") + " 2>" + ShellQuote(io / "err");
-    const int raw = std::system(command.c_str());
-    RunResult result;
-    if (raw != -1 && WIFEXITED(raw))
-        result.Status = WEXITSTATUS(raw);
-    else if (raw != -1 && WIFSIGNALED(raw))
-        result.Status = 128 + WTERMSIG(raw);
-    result.Out = ReadFile(io / "out");
-    result.Err = ReadFile(io / "err");
-    return result;
-}
 
 std::string PkzipPath()
 {
-    return std::string(TEST_BIN_DIR) + "/pkzip";
+    return BinDir() + "/pkzip";
 }
 
 std::string PkunzipPath()
 {
-    return std::string(TEST_BIN_DIR) + "/pkunzip";
+    return BinDir() + "/pkunzip";
 }
 
 bool HaveInfoZip()
 {
     return std::system("(command -v zip && command -v zipnote && command -v unzip && command -v zipinfo) >/dev/null 2>&1") == 0;
-}
-
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    if (!out)
-        throw std::runtime_error("cannot write " + path);
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool Exists(const std::string& path)
-{
-    struct stat info {};
-    return lstat(path.c_str(), &info) == 0;
-}
-
-std::int64_t FileTime(const std::string& path)
-{
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0)
-        throw std::runtime_error("cannot stat " + path);
-    return info.st_mtim.tv_sec;
-}
-
-void SetFileTime(const std::string& path, std::int64_t seconds)
-{
-    timespec times[2] = {};
-    times[0].tv_sec = static_cast<time_t>(seconds);
-    times[1].tv_sec = static_cast<time_t>(seconds);
-    if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
-        throw std::runtime_error("cannot set the time of " + path);
-}
-
-std::vector<std::string> ListTree(const std::string& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(dir))
-        names.push_back(entry.path().lexically_relative(dir).string());  // a symlink by its own name
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 namespace {

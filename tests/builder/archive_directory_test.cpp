@@ -52,7 +52,7 @@ protected:
 
 TEST_F(ArchiveDirectoryTest, BuilderListingLine)
 {
-    WriteBytes(Zip, Archive({CentralHeader("README.TXT", 1234, Afternoon, {}, "Notes")}));
+    WriteFile(Zip, Archive({CentralHeader("README.TXT", 1234, Afternoon, {}, "Notes")}));
     const std::vector<CentralEntry> entries = ReadAll(Zip, BuilderReaderOptions());
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].Line, "README.TXT       1234  08-15-91  14:30 Notes");
@@ -67,13 +67,13 @@ TEST_F(ArchiveDirectoryTest, BuilderDateIgnoresTheCountryButTimeTakesItsSeparato
     PictureSeparators separators;
     separators.DateSeparator = ".";
     separators.TimeSeparator = ".";
-    WriteBytes(Zip, Archive({CentralHeader("a", 7, Morning)}));
+    WriteFile(Zip, Archive({CentralHeader("a", 7, Morning)}));
     EXPECT_EQ(ReadAll(Zip, BuilderReaderOptions(), separators)[0].Line, "a                   7  08-15-91  09.05 ");
 }
 
 TEST_F(ArchiveDirectoryTest, ExtractorUsesTheCountryPicturesAndBlanksTheMorningMark)
 {
-    WriteBytes(Zip, Archive({CentralHeader("README.TXT", 1234, Morning, {}, "Read me first"),
+    WriteFile(Zip, Archive({CentralHeader("README.TXT", 1234, Morning, {}, "Read me first"),
                              CentralHeader("b", 1, Afternoon)}));
     const std::vector<CentralEntry> entries = ReadAll(Zip, ExtractorReaderOptions("dd/mm/yy", "hh:mmt"));
     ASSERT_EQ(entries.size(), 2u);
@@ -86,7 +86,7 @@ TEST_F(ArchiveDirectoryTest, ExtraFieldIsSkippedAndLongFieldsAreReadWhole)
 {
     const std::string longComment(300, 'c');
     const std::string longName = "docs/a very long member name.txt";
-    WriteBytes(Zip, Archive({CentralHeader("one", 1, Afternoon, std::string(40, 'x'), "after extra"),
+    WriteFile(Zip, Archive({CentralHeader("one", 1, Afternoon, std::string(40, 'x'), "after extra"),
                              CentralHeader(longName, 2, Afternoon, "ex", longComment),
                              CentralHeader("three", 3, Afternoon, {}, "last")}));
     const std::vector<CentralEntry> entries = ReadAll(Zip, BuilderReaderOptions());
@@ -107,10 +107,10 @@ TEST_F(ArchiveDirectoryTest, EndRecordSearchWindow)
     // 8168 bytes: the record starts exactly 8190 bytes before the end.
     for (const std::size_t length : {std::size_t{0}, std::size_t{200}, std::size_t{8168}}) {
         SCOPED_TRACE(length);
-        WriteBytes(Zip, Archive({CentralHeader("x", 1, Afternoon)}, std::string(length, 'z')));
+        WriteFile(Zip, Archive({CentralHeader("x", 1, Afternoon)}, std::string(length, 'z')));
         EXPECT_EQ(ReadAll(Zip, BuilderReaderOptions()).size(), 1u);
     }
-    WriteBytes(Zip, Archive({CentralHeader("x", 1, Afternoon)}, std::string(8169, 'z')));
+    WriteFile(Zip, Archive({CentralHeader("x", 1, Afternoon)}, std::string(8169, 'z')));
     EXPECT_EQ(BuilderCode(Zip), 9);
     EXPECT_EQ(ExtractorCode(Zip), 8);
 }
@@ -119,13 +119,13 @@ TEST_F(ArchiveDirectoryTest, TheLowerOfTwoSignaturesWins)
 {
     // The archive comment holds a second end record, one that names another disk.
     const std::string fake = EndRecord(1, 0, 0, {}, 0, 1);
-    WriteBytes(Zip, Archive({CentralHeader("x", 1, Afternoon)}, fake));
+    WriteFile(Zip, Archive({CentralHeader("x", 1, Afternoon)}, fake));
     EXPECT_EQ(ReadAll(Zip, BuilderReaderOptions()).at(0).Name, "x");
 
     // The other way round: the first one found is the one naming another disk.
     const std::string directory = CentralHeader("x", 1, Afternoon);
     const std::string real = EndRecord(1, static_cast<std::uint32_t>(directory.size()), 0);
-    WriteBytes(Zip, directory + fake + real);
+    WriteFile(Zip, directory + fake + real);
     EXPECT_EQ(BuilderCode(Zip), 9);
 }
 
@@ -140,7 +140,7 @@ TEST_F(ArchiveDirectoryTest, FilesWithoutAnEndRecord)
     };
     for (const auto& [what, bytes] : files) {
         SCOPED_TRACE(what);
-        WriteBytes(Zip, bytes);
+        WriteFile(Zip, bytes);
         EXPECT_EQ(BuilderCode(Zip), 9);
         EXPECT_EQ(ExtractorCode(Zip), 8);
     }
@@ -148,10 +148,10 @@ TEST_F(ArchiveDirectoryTest, FilesWithoutAnEndRecord)
 
 TEST_F(ArchiveDirectoryTest, ArchiveSpreadOverDisks)
 {
-    WriteBytes(Zip, "x" + EndRecord(0, 0, 1, {}, 0, 1));
+    WriteFile(Zip, "x" + EndRecord(0, 0, 1, {}, 0, 1));
     EXPECT_EQ(BuilderCode(Zip), 9);
     EXPECT_EQ(ExtractorCode(Zip), 8);
-    WriteBytes(Zip, "x" + EndRecord(0, 0, 1, {}, 1, 1));   // equal numbers are fine
+    WriteFile(Zip, "x" + EndRecord(0, 0, 1, {}, 1, 1));   // equal numbers are fine
     EXPECT_EQ(BuilderCode(Zip), -1);
 }
 
@@ -159,18 +159,18 @@ TEST_F(ArchiveDirectoryTest, BrokenCentralDirectory)
 {
     // The directory offset points at the local data.
     const std::string local(60, 'L');
-    WriteBytes(Zip, local + EndRecord(1, 46, 0));
+    WriteFile(Zip, local + EndRecord(1, 46, 0));
     EXPECT_EQ(BuilderCode(Zip), 99);
     EXPECT_EQ(ExtractorCode(Zip), 99);
     // The count promises a second entry where the end record stands.
     const std::string first = CentralHeader("a", 1, Afternoon);
-    WriteBytes(Zip, first + EndRecord(2, 0, 0, std::string(30, 'c')));
+    WriteFile(Zip, first + EndRecord(2, 0, 0, std::string(30, 'c')));
     EXPECT_EQ(BuilderCode(Zip), 99);
     // Fewer than 46 bytes left for a header: a short read.
-    WriteBytes(Zip, first + EndRecord(2, 0, 0));
+    WriteFile(Zip, first + EndRecord(2, 0, 0));
     EXPECT_EQ(BuilderCode(Zip), 100);
     // A header whose name runs past the end of the file.
-    WriteBytes(Zip, CentralHeader(std::string(30, 'n'), 1, Afternoon).substr(0, 60));
+    WriteFile(Zip, CentralHeader(std::string(30, 'n'), 1, Afternoon).substr(0, 60));
     EXPECT_EQ(ExitCodeOf([&] {
                   StringTextDevice device;
                   FileHandle file;
@@ -193,7 +193,7 @@ TEST_F(ArchiveDirectoryTest, ReadOnlyArchive)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "root ignores missing write permission";
-    WriteBytes(Zip, Archive({CentralHeader("x", 1, Afternoon)}));
+    WriteFile(Zip, Archive({CentralHeader("x", 1, Afternoon)}));
     ASSERT_EQ(chmod(Zip.c_str(), 0444), 0);
     EXPECT_EQ(BuilderCode(Zip), 8);   // the builder opens it for writing
     EXPECT_EQ(ExtractorCode(Zip), -1);
@@ -201,19 +201,19 @@ TEST_F(ArchiveDirectoryTest, ReadOnlyArchive)
 
 TEST_F(ArchiveDirectoryTest, ReadsWhatInfoZipWrites)
 {
-    WriteBytes(Dir / "README.TXT", std::string(1234, 'r'));
-    WriteBytes(Dir / "b.c", "int b;\n");
+    WriteFile(Dir / "README.TXT", std::string(1234, 'r'));
+    WriteFile(Dir / "b.c", "int b;\n");
     SetLocalTime(Dir / "README.TXT", 1991, 8, 15, 14, 30);
     SetLocalTime(Dir / "b.c", 2021, 2, 3, 4, 5);
     // zipnote -w takes "@ name" lines followed by the comment; "@=" ends the archive comment.
     const std::string notes = "@ README.TXT\nNotes\n@ (comment above this line)\n@ b.c\nB file\n"
                               "@ (comment above this line)\n@ (zip file comment below this line)\n"
                               + std::string(200, 'z') + "\n";
-    WriteBytes(Dir / "notes", notes);
-    const ShellResult made = RunShell("cd " + ShellQuoted(Dir.Path()) +
+    WriteFile(Dir / "notes", notes);
+    const RunResult made = RunShell("cd " + ShellQuote(Dir.Path()) +
                                       " && zip -q -X arc.zip README.TXT b.c && zipnote -w arc.zip < notes && zipinfo -1 arc.zip");
-    ASSERT_EQ(made.Status, 0) << made.Output;
-    ASSERT_EQ(made.Output, "README.TXT\nb.c\n");
+    ASSERT_EQ(made.Status, 0) << made.Out;
+    ASSERT_EQ(made.Out, "README.TXT\nb.c\n");
     const std::vector<CentralEntry> entries = ReadAll(Zip, BuilderReaderOptions());
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].Line, "README.TXT       1234  08-15-91  14:30 Notes");

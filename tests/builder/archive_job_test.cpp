@@ -60,12 +60,12 @@ protected:
         Recorded.Words = command.Words;
         Recorded.ListPath = command.Words.back().substr(1);
         Recorded.CommentPath = command.InputFile;
-        Recorded.List = ReadBytes(Recorded.ListPath);
-        Recorded.Comments = ReadBytes(Recorded.CommentPath);
+        Recorded.List = ReadFile(Recorded.ListPath);
+        Recorded.Comments = ReadFile(Recorded.CommentPath);
         const std::vector<std::string> lines = SplitCrLf(Recorded.List);
         if (!lines.empty() && lines.back().rfind("vexo_", 0) == 0) {
             Recorded.MemberName = lines.back();
-            Recorded.Member = ReadBytes(Work + Recorded.MemberName);
+            Recorded.Member = ReadFile(Work + Recorded.MemberName);
         }
         return RunResult;
     }
@@ -94,9 +94,9 @@ TEST_F(ArchiveJobTest, LongDescriptionTravelsInTheMember)
 {
     const std::string seventy = "A description of seventy characters, which is more than fifty-nine....";
     ASSERT_EQ(seventy.size(), 70u);
-    WriteBytes(Source + "readme.txt", "text");
-    WriteBytes(Source + "a.c", "int a;");
-    WriteBytes(Source + "DESCRIPT.ION", "readme.txt " + seventy + "\r\nother.txt Not here\r\n");
+    WriteFile(Source + "readme.txt", "text");
+    WriteFile(Source + "a.c", "int a;");
+    WriteFile(Source + "DESCRIPT.ION", "readme.txt " + seventy + "\r\nother.txt Not here\r\n");
 
     ASSERT_EQ(RunJob(), -1);
     ASSERT_EQ(Recorded.Runs, 1);
@@ -114,9 +114,9 @@ TEST_F(ArchiveJobTest, LongDescriptionTravelsInTheMember)
 TEST_F(ArchiveJobTest, ShortDescriptionsNeedNoMember)
 {
     const std::string fiftyNine(59, 'f');
-    WriteBytes(Source + "readme.txt", "text");
-    WriteBytes(Source + "My Notes.txt", "notes");
-    WriteBytes(Source + "DESCRIPT.ION", "readme.txt " + fiftyNine + "\r\n\"my notes.txt\" Mine\r\n");
+    WriteFile(Source + "readme.txt", "text");
+    WriteFile(Source + "My Notes.txt", "notes");
+    WriteFile(Source + "DESCRIPT.ION", "readme.txt " + fiftyNine + "\r\n\"my notes.txt\" Mine\r\n");
     ASSERT_EQ(RunJob(), -1);
     EXPECT_EQ(Recorded.List, Source + "My Notes.txt\r\n" + Source + "readme.txt  \r\n");
     EXPECT_EQ(Recorded.Comments, "Mine\r\n" + fiftyNine + "\r\n");
@@ -126,10 +126,10 @@ TEST_F(ArchiveJobTest, ShortDescriptionsNeedNoMember)
 
 TEST_F(ArchiveJobTest, ExtendedFieldsMakeALineLong)
 {
-    WriteBytes(Source + "prog.exe", "x");
-    WriteBytes(Source + "b.txt", "x");
+    WriteFile(Source + "prog.exe", "x");
+    WriteFile(Source + "b.txt", "x");
     const std::string progLine = "prog.exe The program\x04" "Aalt text";
-    WriteBytes(Source + "descript.ion", "b.txt " + std::string(60, 'b') + "\n" + progLine + "\n");
+    WriteFile(Source + "descript.ion", "b.txt " + std::string(60, 'b') + "\n" + progLine + "\n");
     ASSERT_EQ(RunJob(), -1);
     EXPECT_EQ(Recorded.Member, "b.txt " + std::string(60, 'b') + "\r\n" + progLine + "\r\n");
     EXPECT_EQ(Recorded.Comments, std::string(59, 'b') + "\r\nThe program\r\nExtended Description Info for TALMER\r\n");
@@ -138,7 +138,7 @@ TEST_F(ArchiveJobTest, ExtendedFieldsMakeALineLong)
 TEST_F(ArchiveJobTest, OnlyMarkedFilesAreWritten)
 {
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
-        WriteBytes(Source + name, "x");
+        WriteFile(Source + name, "x");
     ASSERT_EQ(RunJob([](FileList& list) { list.GetRow(2).Marked = false; }), -1);
     EXPECT_EQ(Recorded.List, Source + "a.txt       \r\n" + Source + "c.txt       \r\n");
     EXPECT_EQ(Recorded.Comments, "\r\n\r\n");
@@ -146,7 +146,7 @@ TEST_F(ArchiveJobTest, OnlyMarkedFilesAreWritten)
 
 TEST_F(ArchiveJobTest, NothingMarkedRunsNothing)
 {
-    WriteBytes(Source + "a.txt", "x");
+    WriteFile(Source + "a.txt", "x");
     Settings.MarkAll = false;
     EXPECT_EQ(RunJob(), -1);
     EXPECT_EQ(Recorded.Runs, 0);
@@ -156,10 +156,10 @@ TEST_F(ArchiveJobTest, NothingMarkedRunsNothing)
 TEST_F(ArchiveJobTest, ExistingArchiveOrderComesFirst)
 {
     for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"})
-        WriteBytes(Source + name, "x");
+        WriteFile(Source + name, "x");
     const std::string directory = CentralHeader("B.TXT", 1, 0) + CentralHeader("sub/e.txt", 1, 0) +
                                   CentralHeader("A.TXT", 1, 0);
-    WriteBytes(Settings.ArchiveName, directory + EndRecord(3, static_cast<std::uint32_t>(directory.size()), 0));
+    WriteFile(Settings.ArchiveName, directory + EndRecord(3, static_cast<std::uint32_t>(directory.size()), 0));
     ASSERT_EQ(RunJob([](FileList& list) { list.GetRow(5).Marked = false; }), -1);
     // The archive's b and a first; the new ones after, the last of them first.
     // A member stored with a directory is not the same name.
@@ -169,8 +169,8 @@ TEST_F(ArchiveJobTest, ExistingArchiveOrderComesFirst)
 
 TEST_F(ArchiveJobTest, UnreadableArchiveEndsTheJobAndCleansUp)
 {
-    WriteBytes(Source + "a.txt", "x");
-    WriteBytes(Settings.ArchiveName, "not a zip archive at all");
+    WriteFile(Source + "a.txt", "x");
+    WriteFile(Settings.ArchiveName, "not a zip archive at all");
     EXPECT_EQ(RunJob(), 9);
     EXPECT_EQ(Recorded.Runs, 0);
     EXPECT_TRUE(NamesIn(Temp).empty());
@@ -179,8 +179,8 @@ TEST_F(ArchiveJobTest, UnreadableArchiveEndsTheJobAndCleansUp)
 
 TEST_F(ArchiveJobTest, FailedRunEndsWithSixAndItsResultAsItIs)
 {
-    WriteBytes(Source + "readme.txt", "x");
-    WriteBytes(Source + "DESCRIPT.ION", "readme.txt " + std::string(80, 'r') + "\r\n");
+    WriteFile(Source + "readme.txt", "x");
+    WriteFile(Source + "DESCRIPT.ION", "readme.txt " + std::string(80, 'r') + "\r\n");
     // A load code, exit statuses, and 128 + SIGINT for an archiver that Ctrl-C ended.
     for (const int result : {2, 127, 130, 200, 255}) {
         SCOPED_TRACE(result);
@@ -194,8 +194,8 @@ TEST_F(ArchiveJobTest, FailedRunEndsWithSixAndItsResultAsItIs)
 
 TEST_F(ArchiveJobTest, TerminationSignalDuringTheRunWaitsForTheCleanUp)
 {
-    WriteBytes(Source + "readme.txt", "x");
-    WriteBytes(Source + "DESCRIPT.ION", "readme.txt " + std::string(80, 'r') + "\r\n");
+    WriteFile(Source + "readme.txt", "x");
+    WriteFile(Source + "DESCRIPT.ION", "readme.txt " + std::string(80, 'r') + "\r\n");
     for (const int signal : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
         Recorded = RecordedRun();
@@ -225,8 +225,8 @@ TEST_F(ArchiveJobTest, TerminationSignalDuringTheRunWaitsForTheCleanUp)
 
 TEST_F(ArchiveJobTest, MemberTakenAwayByTheArchiverIsNoError)
 {
-    WriteBytes(Source + "readme.txt", "x");
-    WriteBytes(Source + "DESCRIPT.ION", "readme.txt " + std::string(80, 'r') + "\r\n");
+    WriteFile(Source + "readme.txt", "x");
+    WriteFile(Source + "DESCRIPT.ION", "readme.txt " + std::string(80, 'r') + "\r\n");
     auto list = BuildFileList(Settings, Country, Separators);
     ArchiveJobContext context{Temp, Work, Random, Separators, Device, [&](const ProgramCommand& command) {
                                   Record(command);
@@ -239,8 +239,8 @@ TEST_F(ArchiveJobTest, MemberTakenAwayByTheArchiverIsNoError)
 
 TEST_F(ArchiveJobTest, FilesGoAlsoWhenTheRunThrows)
 {
-    WriteBytes(Source + "readme.txt", "x");
-    WriteBytes(Source + "DESCRIPT.ION", "readme.txt " + std::string(80, 'r') + "\r\n");
+    WriteFile(Source + "readme.txt", "x");
+    WriteFile(Source + "DESCRIPT.ION", "readme.txt " + std::string(80, 'r') + "\r\n");
     auto list = BuildFileList(Settings, Country, Separators);
     ArchiveJobContext context{Temp, Work, Random, Separators, Device, [&](const ProgramCommand& command) -> int {
                                   Record(command);
@@ -253,7 +253,7 @@ TEST_F(ArchiveJobTest, FilesGoAlsoWhenTheRunThrows)
 
 TEST_F(ArchiveJobTest, TempFileThatCannotBeCreated)
 {
-    WriteBytes(Source + "a.txt", "x");
+    WriteFile(Source + "a.txt", "x");
     Temp = Dir / "no such dir/";
     EXPECT_EQ(RunJob(), 3);
     EXPECT_TRUE(NamesIn(Work).empty());
@@ -270,13 +270,13 @@ TEST_F(ArchiveJobTest, MemberNameClashDrawsAnotherName)
 {
     std::mt19937 copy = Random;
     const std::string taken = RandomMemberName(copy);
-    WriteBytes(Work + taken, "somebody else's file");
-    WriteBytes(Source + "readme.txt", "x");
-    WriteBytes(Source + "DESCRIPT.ION", "readme.txt " + std::string(80, 'r') + "\r\n");
+    WriteFile(Work + taken, "somebody else's file");
+    WriteFile(Source + "readme.txt", "x");
+    WriteFile(Source + "DESCRIPT.ION", "readme.txt " + std::string(80, 'r') + "\r\n");
     ASSERT_EQ(RunJob(), -1);
     EXPECT_NE(Recorded.MemberName, taken);
     EXPECT_EQ(Recorded.Member, "readme.txt " + std::string(80, 'r') + "\r\n");
-    EXPECT_EQ(ReadBytes(Work + taken), "somebody else's file");
+    EXPECT_EQ(ReadFile(Work + taken), "somebody else's file");
     EXPECT_EQ(NamesIn(Work), (std::vector<std::string>{taken}));
 }
 

@@ -23,7 +23,7 @@ protected:
         Settings.TimePicture = "hh:mm";
     }
 
-    void File(const std::string& name, std::size_t size = 1) { WriteBytes(Dir / name, std::string(size, 'x')); }
+    void File(const std::string& name, std::size_t size = 1) { WriteFile(Dir / name, std::string(size, 'x')); }
 
     std::unique_ptr<FileList> Build() { return BuildFileList(Settings, Country, Separators); }
 
@@ -45,7 +45,7 @@ TEST_F(FileListTest, MasksListEachFileOnceAndLeaveOutArchiveAndDescriptions)
 {
     for (const char* name : {"readme.txt", "notes.txt", "a.c", "arc.zip", "Readme.Doc"})
         File(name);
-    WriteBytes(Dir / "descript.ion", "readme.txt Read me\r\n");
+    WriteFile(Dir / "descript.ion", "readme.txt Read me\r\n");
     ASSERT_EQ(mkdir((Dir / "sub.txt").c_str(), 0755), 0);
     File(".hidden.txt");
     Settings.FileMask = "*.txt+readme.*";
@@ -88,7 +88,7 @@ TEST_F(FileListTest, DescriptionFileChosenFromTheListing)
 {
     File("a.txt");
     File("Descript.Ion");
-    WriteBytes(Dir / "descript.ion", "a.txt Lower case wins over a mixed one\r\n");
+    WriteFile(Dir / "descript.ion", "a.txt Lower case wins over a mixed one\r\n");
     const auto list = Build();
     EXPECT_EQ(Names(*list), (std::vector<std::string>{"a.txt", "Descript.Ion"}));
     EXPECT_EQ(list->Find("a.txt")->Description, "Lower case wins over a mixed one");
@@ -170,7 +170,7 @@ TEST_F(FileListTest, DescriptionsAttach)
         offsets.push_back(static_cast<std::int64_t>(file.size()));
         file += line + "\r\n";
     }
-    WriteBytes(Dir / "DESCRIPT.ION", file);
+    WriteFile(Dir / "DESCRIPT.ION", file);
 
     const auto list = Build();
     auto entry = [&](const std::string& name) -> const FileEntry& { return *list->Find(name); };
@@ -195,7 +195,7 @@ TEST_F(FileListTest, DescriptionsAttach)
 TEST_F(FileListTest, LaterLineSetsTheAFieldEvenWhenEmpty)
 {
     File("x.y");
-    WriteBytes(Dir / "DESCRIPT.ION", "x.y One\x04" "Afirst\r\nx.y Two\r\n");
+    WriteFile(Dir / "DESCRIPT.ION", "x.y One\x04" "Afirst\r\nx.y Two\r\n");
     const auto list = Build();
     EXPECT_EQ(list->GetRow(1).AField, "");
     EXPECT_EQ(list->GetRow(1).Description, "Two");
@@ -206,7 +206,7 @@ TEST_F(FileListTest, NamesThatDifferInCaseAreTwoFiles)
 {
     File("a.txt");
     File("A.TXT");
-    WriteBytes(Dir / "DESCRIPT.ION", "A.TXT upper\r\na.txt lower\r\n");
+    WriteFile(Dir / "DESCRIPT.ION", "A.TXT upper\r\na.txt lower\r\n");
     const auto list = Build();
     ASSERT_EQ(list->Count(), 2u);
     EXPECT_EQ(list->Find("A.TXT")->Description, "upper");
@@ -234,7 +234,7 @@ TEST_F(FileListTest, SortOrders)
         SetLocalTime(Dir / spec.Name, 2020, 1, spec.Day, 12, 0);
         descriptions += std::string(spec.Name) + " " + spec.Description + "\x04" "A" + spec.AField + "\r\n";
     }
-    WriteBytes(Dir / "DESCRIPT.ION", descriptions);
+    WriteFile(Dir / "DESCRIPT.ION", descriptions);
     const auto list = Build();
     using Names = std::vector<std::string>;
     list->SortFileList(ByName);

@@ -87,8 +87,8 @@ protected:
 
     void SetUp() override
     {
-        WriteBytes(Dir / "a.txt", "a");
-        WriteBytes(Dir / "b.txt", "b");
+        WriteFile(Dir / "a.txt", "a");
+        WriteFile(Dir / "b.txt", "b");
         Run.CurrentDir = Dir.Path().substr(0, Dir.Path().size() - 1);
         Run.TempDir = Dir.Path();
         Run.MemberDir = Dir.Path();
@@ -153,7 +153,7 @@ TEST_F(RunBuilderTest, OnlyTheCommandLineAsksForTheUsage)
     }
 
     // A temporary directory that denies access: also 5.
-    const std::string locked = AccessDeniedDir(Dir);
+    const std::string locked = AccessDeniedDir(Dir.Path());
     if (locked.empty())
         GTEST_SKIP() << "no directory here denies this user access";
     Run.TempDir = locked;

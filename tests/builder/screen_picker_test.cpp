@@ -24,8 +24,8 @@ protected:
     void SetUp() override
     {
         for (const char* name : {"a.txt", "b.txt", "c.txt"})
-            WriteBytes(Dir / name, name);
-        WriteBytes(Dir / "DESCRIPT.ION", "b.txt Bee\x04" "Abee field\r\nc.txt Sea\r\n");
+            WriteFile(Dir / name, name);
+        WriteFile(Dir / "DESCRIPT.ION", "b.txt Bee\x04" "Abee field\r\nc.txt Sea\r\n");
     }
 
     BuilderSettings Settings(const std::vector<std::string>& arguments)
@@ -89,7 +89,7 @@ TEST_F(ScreenPickerTest, AFieldOrderStartsWithTheAFieldAndEscapeMarksNothing)
 
 TEST_F(ScreenPickerTest, WithoutAnAFieldTabChangesNothing)
 {
-    WriteBytes(Dir / "DESCRIPT.ION", "b.txt Bee\r\n");
+    WriteFile(Dir / "DESCRIPT.ION", "b.txt Bee\r\n");
     const BuilderSettings settings = Settings({"arc"});
     const auto list = List(settings);
     ScreenPicker picker(Shell);

@@ -24,9 +24,9 @@ protected:
         for (const std::string& dir : {Work, Temp, FakeBin, Record})
             ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
         // Keeps what it was given: its words, the list file, standard input and the member.
-        WriteBytes(FakeBin + "pkzip",
+        WriteFile(FakeBin + "pkzip",
                    "#!/bin/sh\n"
-                   "rec=" + ShellQuoted(Record) + "\n"
+                   "rec=" + ShellQuote(Record) + "\n"
                    ": > \"$rec/args\"\n"
                    "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$rec/args\"; done\n"
                    "for a in \"$@\"; do case \"$a\" in @*) cp \"${a#@}\" \"$rec/list\";; esac; done\n"
@@ -38,23 +38,23 @@ protected:
     }
 
     // Runs vexo with the given shell words in Work; binDir comes first on PATH.
-    ShellResult Vexo(const std::string& words, const std::string& binDir, const std::string& environment = "")
+    RunResult Vexo(const std::string& words, const std::string& binDir, const std::string& environment = "")
     {
-        return RunShell("cd " + ShellQuoted(Work) + " && env -u COMSPEC TEMP=" + ShellQuoted(Temp) +
-                        " PATH=" + ShellQuoted(binDir) + ":/usr/bin:/bin " + environment + " " +
-                        ShellQuoted(BinDir() + "/vexo") + " " + words);
+        return RunShell("cd " + ShellQuote(Work) + " && env -u COMSPEC TEMP=" + ShellQuote(Temp) +
+                        " PATH=" + ShellQuote(binDir) + ":/usr/bin:/bin " + environment + " " +
+                        ShellQuote(BinDir() + "/vexo") + " " + words);
     }
 
-    ShellResult Recorded(const std::string& words, const std::string& environment = "")
+    RunResult Recorded(const std::string& words, const std::string& environment = "")
     {
         return Vexo(words, FakeBin, environment);
     }
 
     void ExampleDirectory()
     {
-        WriteBytes(Work + "readme.txt", "Read me.\n");
-        WriteBytes(Work + "a.c", "int a;\n");
-        WriteBytes(Work + "DESCRIPT.ION", "readme.txt " + Seventy + "\r\n");
+        WriteFile(Work + "readme.txt", "Read me.\n");
+        WriteFile(Work + "a.c", "int a;\n");
+        WriteFile(Work + "DESCRIPT.ION", "readme.txt " + Seventy + "\r\n");
     }
 
     bool HaveOurPkzip() { return Exists(BinDir() + "/pkzip"); }
@@ -64,18 +64,18 @@ TEST_F(VexoEndToEnd, ArchiveJobInputsAsThePkzipSeesThem)
 {
     ASSERT_EQ(Seventy.size(), 70u);
     ExampleDirectory();
-    const ShellResult result = Recorded("-a arc");
-    ASSERT_EQ(result.Status, 0) << result.Output;
-    EXPECT_EQ(result.Output, "");
+    const RunResult result = Recorded("-a arc");
+    ASSERT_EQ(result.Status, 0) << result.Out;
+    EXPECT_EQ(result.Out, "");
 
-    const std::string args = ReadBytes(Record + "args");
-    const std::string list = ReadBytes(Record + "list");
-    const std::string member = ReadBytes(Record + "member");
+    const std::string args = ReadFile(Record + "args");
+    const std::string list = ReadFile(Record + "list");
+    const std::string member = ReadFile(Record + "member");
     const std::size_t memberAt = list.rfind("vexo_");
     ASSERT_NE(memberAt, std::string::npos);
     const std::string memberName = list.substr(memberAt, 12);
     EXPECT_EQ(list, Work + "a.c         \r\n" + Work + "readme.txt  \r\n" + memberName + "\r\n");
-    EXPECT_EQ(ReadBytes(Record + "comments"),
+    EXPECT_EQ(ReadFile(Record + "comments"),
               "\r\n" + Seventy.substr(0, 59) + "\r\nExtended Description Info for TALMER\r\n");
     EXPECT_EQ(member, "readme.txt " + Seventy + "\r\n");
     EXPECT_EQ(args.substr(0, args.find("@")), "-ac\n" + Work + "arc.zip\n");
@@ -91,24 +91,24 @@ TEST_F(VexoEndToEnd, RealPkzipStoresTheCommentsAndTheMember)
     if (!HaveOurPkzip())
         GTEST_SKIP() << "pkzip is not built";
     ExampleDirectory();
-    const ShellResult result = Vexo("-a arc", BinDir());
-    ASSERT_EQ(result.Status, 0) << result.Output;
+    const RunResult result = Vexo("-a arc", BinDir());
+    ASSERT_EQ(result.Status, 0) << result.Out;
 
-    const ShellResult notes = RunShell("cd " + ShellQuoted(Work) + " && zipnote arc.zip");
+    const RunResult notes = RunShell("cd " + ShellQuote(Work) + " && zipnote arc.zip");
     ASSERT_EQ(notes.Status, 0);
     const std::string below = "\n@ (comment above this line)\n";
-    EXPECT_NE(notes.Output.find("@ readme.txt\n" + Seventy.substr(0, 59) + below), std::string::npos) << notes.Output;
-    EXPECT_NE(notes.Output.find("@ a.c\n" + below.substr(1)), std::string::npos) << notes.Output;
-    const std::size_t memberAt = notes.Output.find("@ vexo_");
-    ASSERT_NE(memberAt, std::string::npos) << notes.Output;
-    const std::string memberName = notes.Output.substr(memberAt + 2, 12);
-    EXPECT_NE(notes.Output.find("@ " + memberName + "\nExtended Description Info for TALMER" + below), std::string::npos);
+    EXPECT_NE(notes.Out.find("@ readme.txt\n" + Seventy.substr(0, 59) + below), std::string::npos) << notes.Out;
+    EXPECT_NE(notes.Out.find("@ a.c\n" + below.substr(1)), std::string::npos) << notes.Out;
+    const std::size_t memberAt = notes.Out.find("@ vexo_");
+    ASSERT_NE(memberAt, std::string::npos) << notes.Out;
+    const std::string memberName = notes.Out.substr(memberAt + 2, 12);
+    EXPECT_NE(notes.Out.find("@ " + memberName + "\nExtended Description Info for TALMER" + below), std::string::npos);
 
-    const ShellResult info = RunShell("cd " + ShellQuoted(Work) + " && zipinfo -v arc.zip");
-    EXPECT_NE(info.Output.find(Seventy.substr(0, 59)), std::string::npos);
-    EXPECT_EQ(info.Output.find(Seventy.substr(0, 60)), std::string::npos);
-    const ShellResult content = RunShell("cd " + ShellQuoted(Work) + " && unzip -p arc.zip " + memberName);
-    EXPECT_EQ(content.Output, "readme.txt " + Seventy + "\r\n");
+    const RunResult info = RunShell("cd " + ShellQuote(Work) + " && zipinfo -v arc.zip");
+    EXPECT_NE(info.Out.find(Seventy.substr(0, 59)), std::string::npos);
+    EXPECT_EQ(info.Out.find(Seventy.substr(0, 60)), std::string::npos);
+    const RunResult content = RunShell("cd " + ShellQuote(Work) + " && unzip -p arc.zip " + memberName);
+    EXPECT_EQ(content.Out, "readme.txt " + Seventy + "\r\n");
     EXPECT_FALSE(Exists(Work + memberName));
     EXPECT_TRUE(NamesIn(Temp).empty());
 }
@@ -118,38 +118,38 @@ TEST_F(VexoEndToEnd, MoveWithRealPkzipTakesTheFilesAndTheMember)
     if (!HaveOurPkzip())
         GTEST_SKIP() << "pkzip is not built";
     ExampleDirectory();
-    const ShellResult result = Vexo("-am arc '*.txt+*.c'", BinDir());
-    ASSERT_EQ(result.Status, 0) << result.Output;
-    EXPECT_EQ(result.Output.find("Insufficient"), std::string::npos);
+    const RunResult result = Vexo("-am arc '*.txt+*.c'", BinDir());
+    ASSERT_EQ(result.Status, 0) << result.Out;
+    EXPECT_EQ(result.Out.find("Insufficient"), std::string::npos);
     EXPECT_EQ(NamesIn(Work), (std::vector<std::string>{"DESCRIPT.ION", "arc.zip"}));
-    const ShellResult names = RunShell("cd " + ShellQuoted(Work) + " && zipinfo -1 arc.zip");
-    EXPECT_EQ(names.Output.substr(0, 15), "a.c\nreadme.txt\n");
-    EXPECT_EQ(names.Output.substr(15, 5), "vexo_");
+    const RunResult names = RunShell("cd " + ShellQuote(Work) + " && zipinfo -1 arc.zip");
+    EXPECT_EQ(names.Out.substr(0, 15), "a.c\nreadme.txt\n");
+    EXPECT_EQ(names.Out.substr(15, 5), "vexo_");
 }
 
 TEST_F(VexoEndToEnd, ExistingArchiveOrderIsKept)
 {
     const std::string other = Dir / "other/";
     ASSERT_EQ(mkdir(other.c_str(), 0755), 0);
-    WriteBytes(other + "B.TXT", "b");
-    WriteBytes(other + "A.TXT", "a");
-    const ShellResult made = RunShell("cd " + ShellQuoted(other) + " && zip -q " + ShellQuoted(Work + "arc.zip") +
+    WriteFile(other + "B.TXT", "b");
+    WriteFile(other + "A.TXT", "a");
+    const RunResult made = RunShell("cd " + ShellQuote(other) + " && zip -q " + ShellQuote(Work + "arc.zip") +
                                       " B.TXT A.TXT");
     ASSERT_EQ(made.Status, 0);
     for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})
-        WriteBytes(Work + name, name);
-    const ShellResult result = Recorded("-a arc '*.txt'");
-    ASSERT_EQ(result.Status, 0) << result.Output;
-    EXPECT_EQ(ReadBytes(Record + "list"),
+        WriteFile(Work + name, name);
+    const RunResult result = Recorded("-a arc '*.txt'");
+    ASSERT_EQ(result.Status, 0) << result.Out;
+    EXPECT_EQ(ReadFile(Record + "list"),
               Work + "b.txt       \r\n" + Work + "a.txt       \r\n" + Work + "d.txt       \r\n" + Work + "c.txt       \r\n");
 }
 
 TEST_F(VexoEndToEnd, ViewOnlyWithMarkAllListsAndEnds)
 {
     ExampleDirectory();
-    const ShellResult result = Recorded("-av arc");
+    const RunResult result = Recorded("-av arc");
     EXPECT_EQ(result.Status, 0);
-    EXPECT_EQ(result.Output, "");
+    EXPECT_EQ(result.Out, "");
     EXPECT_FALSE(Exists(Record + "args"));
     EXPECT_TRUE(NamesIn(Temp).empty());
     EXPECT_EQ(NamesIn(Work), (std::vector<std::string>{"DESCRIPT.ION", "a.c", "readme.txt"}));
@@ -172,18 +172,18 @@ TEST_F(VexoEndToEnd, ExitCodesAndTheirLines)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Words + " " + c.Environment);
-        const ShellResult result = Recorded(c.Words, c.Environment);
+        const RunResult result = Recorded(c.Words, c.Environment);
         EXPECT_EQ(result.Status, c.Status);
-        EXPECT_EQ(result.Output, c.Line);
+        EXPECT_EQ(result.Out, c.Line);
         EXPECT_TRUE(NamesIn(Temp).empty());
     }
     EXPECT_FALSE(Exists(Record + "args"));
 
     // Without pkzip on PATH the interpreter fails with 127.
     ASSERT_NE(RunShell("PATH=/usr/bin:/bin command -v pkzip").Status, 0) << "a pkzip is installed in /usr/bin";
-    const ShellResult missing = Vexo("-a arc", Dir / "empty");
+    const RunResult missing = Vexo("-a arc", Dir / "empty");
     EXPECT_EQ(missing.Status, 6);
-    EXPECT_EQ(missing.Output, "Error 127 when executing PKZIP in VEXO\n");
+    EXPECT_EQ(missing.Out, "Error 127 when executing PKZIP in VEXO\n");
     EXPECT_TRUE(NamesIn(Temp).empty());
     EXPECT_EQ(NamesIn(Work), (std::vector<std::string>{"DESCRIPT.ION", "a.c", "readme.txt"}));
 }
@@ -191,51 +191,51 @@ TEST_F(VexoEndToEnd, ExitCodesAndTheirLines)
 TEST_F(VexoEndToEnd, BrokenArchives)
 {
     ExampleDirectory();
-    WriteBytes(Work + "text.zip", "This is a text file, not an archive.\n");
-    ShellResult result = Recorded("-a text.zip");
+    WriteFile(Work + "text.zip", "This is a text file, not an archive.\n");
+    RunResult result = Recorded("-a text.zip");
     EXPECT_EQ(result.Status, 9);
-    EXPECT_EQ(result.Output, "VEXO: Error in ZIPFILE - " + Work + "text.zip\n");
+    EXPECT_EQ(result.Out, "VEXO: Error in ZIPFILE - " + Work + "text.zip\n");
 
-    WriteBytes(Work + "bad.zip", std::string(60, 'L') + EndRecord(1, 46, 0));
+    WriteFile(Work + "bad.zip", std::string(60, 'L') + EndRecord(1, 46, 0));
     result = Recorded("-a bad '*.c'");
     EXPECT_EQ(result.Status, 99);
-    EXPECT_EQ(result.Output, "VEXO: ZIPFILE may be corrupt - " + Work + "bad.zip\n");
+    EXPECT_EQ(result.Out, "VEXO: ZIPFILE may be corrupt - " + Work + "bad.zip\n");
     EXPECT_FALSE(Exists(Record + "args"));
     EXPECT_TRUE(NamesIn(Temp).empty());
 
     if (geteuid() == 0)
         GTEST_SKIP() << "root ignores missing write permission";
-    WriteBytes(Work + "locked.zip", EndRecord(0, 0, 0));
+    WriteFile(Work + "locked.zip", EndRecord(0, 0, 0));
     ASSERT_EQ(chmod((Work + "locked.zip").c_str(), 0444), 0);
     result = Recorded("-a locked '*.c'");
     EXPECT_EQ(result.Status, 8);
-    EXPECT_EQ(result.Output, "VEXO: ZIPFILE not found - " + Work + "locked.zip\n");
+    EXPECT_EQ(result.Out, "VEXO: ZIPFILE not found - " + Work + "locked.zip\n");
 }
 
 TEST_F(VexoEndToEnd, UsageWithoutArguments)
 {
     // Without a terminal both help pages come as plain text, then the version box.
-    const ShellResult result = Recorded("");
+    const RunResult result = Recorded("");
     EXPECT_EQ(result.Status, 5);
-    const std::size_t page1 = result.Output.find("VEXO  -  zip the files you pick");
-    const std::size_t page2 = result.Output.find("VEXO  -  keys of the pick list");
-    const std::size_t box = result.Output.find(" VEXO Ver 2.01 ");
-    EXPECT_NE(page1, std::string::npos) << result.Output;
+    const std::size_t page1 = result.Out.find("VEXO  -  zip the files you pick");
+    const std::size_t page2 = result.Out.find("VEXO  -  keys of the pick list");
+    const std::size_t box = result.Out.find(" VEXO Ver 2.01 ");
+    EXPECT_NE(page1, std::string::npos) << result.Out;
     EXPECT_NE(page2, std::string::npos);
     EXPECT_NE(box, std::string::npos);
     EXPECT_TRUE(page1 < page2 && page2 < box);
-    EXPECT_EQ(Recorded("-h arc").Output, result.Output);
+    EXPECT_EQ(Recorded("-h arc").Out, result.Out);
 }
 
 TEST_F(VexoEndToEnd, AccessDeniedIsNoUsageRequest)
 {
     ExampleDirectory();
-    Temp = AccessDeniedDir(Dir);
+    Temp = AccessDeniedDir(Dir.Path());
     if (Temp.empty())
         GTEST_SKIP() << "no directory here denies this user access";
-    const ShellResult result = Recorded("-a arc");
+    const RunResult result = Recorded("-a arc");
     EXPECT_EQ(result.Status, 5);
-    EXPECT_EQ(result.Output, "");
+    EXPECT_EQ(result.Out, "");
     EXPECT_FALSE(Exists(Record + "args"));
     EXPECT_EQ(NamesIn(Work), (std::vector<std::string>{"DESCRIPT.ION", "a.c", "readme.txt"}));
 }
@@ -244,11 +244,11 @@ TEST_F(VexoEndToEnd, ShellExpandedMaskListsTheSameFiles)
 {
     ASSERT_EQ(mkdir((Work + "docs").c_str(), 0755), 0);
     for (const char* name : {"docs/a.txt", "docs/b.txt", "docs/Notes.txt", "docs/c.doc", "top.txt"})
-        WriteBytes(Work + name, name);
+        WriteFile(Work + name, name);
     ASSERT_EQ(Recorded("-a arc 'docs/*.txt'").Status, 0);
-    const std::string quoted = ReadBytes(Record + "list");
+    const std::string quoted = ReadFile(Record + "list");
     ASSERT_EQ(Recorded("-a arc docs/*.txt").Status, 0);
-    const std::string expanded = ReadBytes(Record + "list");
+    const std::string expanded = ReadFile(Record + "list");
     EXPECT_EQ(expanded, quoted);
     EXPECT_EQ(quoted, Work + "docs/a.txt       \r\n" + Work + "docs/b.txt       \r\n" + Work + "docs/Notes.txt   \r\n");
 }
@@ -258,7 +258,7 @@ TEST_F(VexoEndToEnd, ExpandedAndQuotedNamesAreTakenWhole)
     ASSERT_EQ(mkdir((Work + "docs").c_str(), 0755), 0);
     for (const char* name : {"a.txt", "my notes.txt", "c++.txt", "x;y.txt", "report-2024.txt", "report-2025.txt",
                              "readme.txt", "b.doc"})
-        WriteBytes(Work + "docs/" + name, name);
+        WriteFile(Work + "docs/" + name, name);
     auto line = [&](const std::string& name) {
         return Work + "docs/" + name + std::string(name.size() < 12 ? 12 - name.size() : 0, ' ') + "\r\n";
     };
@@ -279,12 +279,12 @@ TEST_F(VexoEndToEnd, ExpandedAndQuotedNamesAreTakenWhole)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Words);
         std::remove((Record + "list").c_str());
-        const ShellResult result = Recorded("-a arc " + c.Words);
-        ASSERT_EQ(result.Status, 0) << result.Output;
+        const RunResult result = Recorded("-a arc " + c.Words);
+        ASSERT_EQ(result.Status, 0) << result.Out;
         std::string expected;
         for (const std::string& name : c.Listed)
             expected += line(name);
-        EXPECT_EQ(ReadBytes(Record + "list"), expected);
+        EXPECT_EQ(ReadFile(Record + "list"), expected);
     }
 }
 
@@ -293,23 +293,23 @@ TEST_F(VexoEndToEnd, MovingALongNameLeavesItsSiblings)
     if (!HaveOurPkzip())
         GTEST_SKIP() << "pkzip is not built";
     for (const char* name : {"report-2024.txt", "report-2025.txt"})
-        WriteBytes(Work + name, name);
-    const ShellResult result = Vexo("-am arc report-2024.txt", BinDir());
-    ASSERT_EQ(result.Status, 0) << result.Output;
+        WriteFile(Work + name, name);
+    const RunResult result = Vexo("-am arc report-2024.txt", BinDir());
+    ASSERT_EQ(result.Status, 0) << result.Out;
     EXPECT_EQ(NamesIn(Work), (std::vector<std::string>{"arc.zip", "report-2025.txt"}));
-    EXPECT_EQ(RunShell("cd " + ShellQuoted(Work) + " && zipinfo -1 arc.zip").Output, "report-2024.txt\n");
+    EXPECT_EQ(RunShell("cd " + ShellQuote(Work) + " && zipinfo -1 arc.zip").Out, "report-2024.txt\n");
 }
 
 TEST_F(VexoEndToEnd, NamesWithBlanksAndShellCharactersReachPkzipWhole)
 {
     const std::string odd = Dir / "it's a dir/";
     ASSERT_EQ(mkdir(odd.c_str(), 0755), 0);
-    WriteBytes(odd + "my file.txt", "x");
-    const ShellResult result = Recorded("-a " + ShellQuoted(odd + "My Archive") + " " + ShellQuoted(odd) + " '{-b$HOME' '-k}'");
-    ASSERT_EQ(result.Status, 0) << result.Output;
-    const std::string args = ReadBytes(Record + "args");
+    WriteFile(odd + "my file.txt", "x");
+    const RunResult result = Recorded("-a " + ShellQuote(odd + "My Archive") + " " + ShellQuote(odd) + " '{-b$HOME' '-k}'");
+    ASSERT_EQ(result.Status, 0) << result.Out;
+    const std::string args = ReadFile(Record + "args");
     EXPECT_EQ(args.substr(0, args.find("@")), "-b$HOME\n-k\n-ac\n" + odd + "My Archive.zip\n");
-    EXPECT_EQ(ReadBytes(Record + "list"), odd + "my file.txt \r\n");
+    EXPECT_EQ(ReadFile(Record + "list"), odd + "my file.txt \r\n");
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -25,22 +24,6 @@ std::string RunCapture(const std::string& command) {
 }
 
 }  // namespace
-
-std::string ShellQuote(const std::string& word) {
-    std::string quoted = "'";
-    for (char c : word) {
-        if (c == '\'') quoted += "'\\''";
-        else quoted += c;
-    }
-    return quoted + "'";
-}
-
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TmuxSession::TmuxSession(int width, int height, const std::string& workDir,
                          const std::vector<std::string>& command,
@@ -214,21 +197,21 @@ int TmuxSession::HighlightedRow(int fromRow) {
 int TmuxSession::WaitExit(std::chrono::milliseconds timeout) {
     auto end = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < end) {
-        std::string rc = ReadWholeFile(Dir + "/rc");
+        std::string rc = ReadFile(Dir + "/rc");
         if (!rc.empty()) return std::atoi(rc.c_str());
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return -1;
 }
 
-std::string TmuxSession::SttyAfter() const { return ReadWholeFile(Dir + "/stty"); }
+std::string TmuxSession::SttyAfter() const { return ReadFile(Dir + "/stty"); }
 
 bool TmuxSession::AlternateScreenOn() {
     return Tmux({"display-message", "-p", "-t", "0", "#{alternate_on}"}).rfind("1", 0) == 0;
 }
 
 int TmuxSession::ProgramPid() {
-    std::string shellPid = ReadWholeFile(Dir + "/shell.pid");
+    std::string shellPid = ReadFile(Dir + "/shell.pid");
     while (!shellPid.empty() && (shellPid.back() == '\n')) shellPid.pop_back();
     if (shellPid.empty()) return 0;
     std::string child = RunCapture("pgrep -P " + shellPid + " | head -n 1");

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_support.h"
+
 // Runs a program in a real terminal: a tmux server of its own (private
 // socket), one pane of the given size. The program runs through /bin/sh so
 // that its exit code and the terminal's settings afterwards can be read back.
@@ -61,6 +63,3 @@ private:
     std::string Dir;      // private scratch folder: socket, exit code, stty
     std::string Socket;
 };
-
-std::string ShellQuote(const std::string& word);
-std::string ReadWholeFile(const std::string& path);

@@ -22,11 +22,12 @@ protected:
     }
 
     // Runs program (vexo by default) in work/ with a PATH of path.
-    PipedResult Run(const std::string& arguments, const std::string& path,
+    RunResult Run(const std::string& arguments, const std::string& path,
                     const std::string& program = BinDir() + "/vexo")
     {
-        return RunPiped("cd " + ShellQuote(Scratch.Work) + " && env TEMP=" + ShellQuote(Scratch.Temp) +
-                        " COMSPEC=/bin/sh PATH=" + ShellQuote(path) + " " + ShellQuote(program) + " " + arguments);
+        return RunShell("(cd " + ShellQuote(Scratch.Work) + " && env TEMP=" + ShellQuote(Scratch.Temp) +
+                        " COMSPEC=/bin/sh PATH=" + ShellQuote(path) + " " + ShellQuote(program) + " " + arguments +
+                        ") 2>&1");
     }
 
     std::string Path() const { return Scratch.FakeBin + ":/usr/bin:/bin"; }
@@ -34,22 +35,22 @@ protected:
 
 TEST_F(VexoWithoutTerminal, TheListCannotBeShown)
 {
-    const PipedResult result = Run("arc", Path());
+    const RunResult result = Run("arc", Path());
     EXPECT_EQ(result.Status, 210);
-    EXPECT_EQ(result.Output, "\aInit Failure in ZL Status=6\n");
-    EXPECT_FALSE(PathExists(Scratch.Record + "args"));
+    EXPECT_EQ(result.Out, "\aInit Failure in ZL Status=6\n");
+    EXPECT_FALSE(Exists(Scratch.Record + "args"));
     EXPECT_TRUE(NamesIn(Scratch.Temp).empty());
 }
 
 TEST_F(VexoWithoutTerminal, UsageWritesBothHelpPagesAsTextThenTheVersionBox)
 {
-    const PipedResult result = Run("", Path());
+    const RunResult result = Run("", Path());
     EXPECT_EQ(result.Status, 5);
-    const std::size_t page1 = result.Output.find("VEXO  -  zip the files you pick");
-    const std::size_t keysHint = result.Output.find("PgDn: keys of the pick list");
-    const std::size_t page2 = result.Output.find("VEXO  -  keys of the pick list");
-    const std::size_t box = result.Output.find(" VEXO Ver 2.01 ");
-    ASSERT_NE(page1, std::string::npos) << result.Output;
+    const std::size_t page1 = result.Out.find("VEXO  -  zip the files you pick");
+    const std::size_t keysHint = result.Out.find("PgDn: keys of the pick list");
+    const std::size_t page2 = result.Out.find("VEXO  -  keys of the pick list");
+    const std::size_t box = result.Out.find(" VEXO Ver 2.01 ");
+    ASSERT_NE(page1, std::string::npos) << result.Out;
     EXPECT_NE(keysHint, std::string::npos);
     ASSERT_NE(page2, std::string::npos);
     ASSERT_NE(box, std::string::npos);
@@ -57,30 +58,30 @@ TEST_F(VexoWithoutTerminal, UsageWritesBothHelpPagesAsTextThenTheVersionBox)
     EXPECT_LT(keysHint, page2);
     EXPECT_LT(page2, box);
     // Plain text: no escape sequences, no screen clearing.
-    EXPECT_EQ(result.Output.find('\x1b'), std::string::npos);
-    EXPECT_EQ(Run("-ah arc", Path()).Output, result.Output);
+    EXPECT_EQ(result.Out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(Run("-ah arc", Path()).Out, result.Out);
 }
 
 TEST_F(VexoWithoutTerminal, NoArchiveNameShowsTheUsage)
 {
-    const std::string usage = Run("", Path()).Output;
+    const std::string usage = Run("", Path()).Out;
     ASSERT_NE(usage.find(" VEXO Ver 2.01 "), std::string::npos) << usage;
     // Options alone, and an unclosed brace group that takes the archive name.
     for (const std::string& arguments : {std::string("-a"), std::string("-a '{-k' arc")}) {
         SCOPED_TRACE(arguments);
-        const PipedResult result = Run(arguments, Path());
+        const RunResult result = Run(arguments, Path());
         EXPECT_EQ(result.Status, 5);
-        EXPECT_EQ(result.Output, usage);
+        EXPECT_EQ(result.Out, usage);
     }
-    EXPECT_FALSE(PathExists(Scratch.Record + "args"));
+    EXPECT_FALSE(Exists(Scratch.Record + "args"));
 }
 
 TEST_F(VexoWithoutTerminal, ArchiverStatusShownAsItIs)
 {
     Scratch.FakePkzip(200);
-    const PipedResult result = Run("-a arc", Path());
+    const RunResult result = Run("-a arc", Path());
     EXPECT_EQ(result.Status, 6);
-    EXPECT_EQ(result.Output, "Error 200 when executing PKZIP in VEXO\n");
+    EXPECT_EQ(result.Out, "Error 200 when executing PKZIP in VEXO\n");
     EXPECT_TRUE(NamesIn(Scratch.Temp).empty());
 }
 
@@ -123,7 +124,7 @@ TEST_F(VexoWithoutTerminal, TerminationSignalWhileTheArchiverRuns)
         const int status = WaitForEnd(pid);
         ASSERT_TRUE(WIFSIGNALED(status)) << "wait status " << status;
         EXPECT_EQ(WTERMSIG(status), signal);
-        EXPECT_TRUE(PathExists(finished));
+        EXPECT_TRUE(Exists(finished));
         EXPECT_EQ(ReadFile(output), "");
         EXPECT_TRUE(NamesIn(Scratch.Temp).empty());
         EXPECT_EQ(NamesIn(Scratch.Work), (std::vector<std::string>{"DESCRIPT.ION", "a.c", "notes.txt", "readme.txt",
@@ -138,10 +139,10 @@ TEST_F(VexoWithoutTerminal, HelpFileAsGivenBesideTheProgramOrAlongPath)
     std::filesystem::create_directory(lonely);
     std::filesystem::copy_file(BinDir() + "/vexo", lonely + "vexo");
     std::filesystem::permissions(lonely + "vexo", std::filesystem::perms::owner_all);
-    PipedResult result = Run("-a arc", Path(), lonely + "vexo");
+    RunResult result = Run("-a arc", Path(), lonely + "vexo");
     EXPECT_EQ(result.Status, 0);
-    EXPECT_EQ(result.Output, "VEXO: Can't find help file.\n");
-    EXPECT_FALSE(PathExists(Scratch.Record + "args"));
+    EXPECT_EQ(result.Out, "VEXO: Can't find help file.\n");
+    EXPECT_FALSE(Exists(Scratch.Record + "args"));
 
     // Along PATH it is found.
     const std::string helpDir = Scratch.Root + "help/";
@@ -149,15 +150,15 @@ TEST_F(VexoWithoutTerminal, HelpFileAsGivenBesideTheProgramOrAlongPath)
     std::filesystem::copy_file(BinDir() + "/vexo.hlp", helpDir + "vexo.hlp");
     result = Run("", helpDir + ":" + Path(), lonely + "vexo");
     EXPECT_EQ(result.Status, 5);
-    EXPECT_NE(result.Output.find(" VEXO Ver 2.01 "), std::string::npos) << result.Output;
+    EXPECT_NE(result.Out.find(" VEXO Ver 2.01 "), std::string::npos) << result.Out;
 
     // A file of that name in the current directory comes first, even one
     // that is no help library: the program ends before it reads its arguments.
     WriteFile(Scratch.Work + "vexo.hlp", "not a help library\n");
     result = Run("-a arc", Path());
     EXPECT_EQ(result.Status, 210);
-    EXPECT_EQ(result.Output, "\aVEXO: Failed to open library vexo.hlp Status=11\n");
-    EXPECT_FALSE(PathExists(Scratch.Record + "args"));
+    EXPECT_EQ(result.Out, "\aVEXO: Failed to open library vexo.hlp Status=11\n");
+    EXPECT_FALSE(Exists(Scratch.Record + "args"));
 }
 
 }  // namespace

@@ -1,39 +1,22 @@
 #include "vexo_run_helpers.h"
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <thread>
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
+#include <functional>
+#include <thread>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include "tmux_helpers.h"
-
-std::string BinDir() { return TEST_BIN_DIR; }
 
 VexoScratch::VexoScratch() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vexo-e2e-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    Root = pattern + "/";
+    Root = Dir.Path();
     Work = Root + "work/";
     Temp = Root + "temp/";
     FakeBin = Root + "fakebin/";
     Record = Root + "record/";
     for (const std::string& dir : {Work, Temp, FakeBin, Record}) std::filesystem::create_directory(dir);
-}
-
-VexoScratch::~VexoScratch() {
-    std::error_code ignored;
-    std::filesystem::remove_all(Root, ignored);
 }
 
 void VexoScratch::FiveFiles() {
@@ -58,60 +41,6 @@ void VexoScratch::FakePkzip(int status, const std::string& printed) {
 
 std::map<std::string, std::string> VexoScratch::Environment(const std::string& pathFirst) const {
     return {{"TEMP", Temp}, {"COMSPEC", "/bin/sh"}, {"PATH", pathFirst + ":/usr/bin:/bin"}};
-}
-
-namespace {
-// Creating a file in dir fails with EACCES (a file that gets made is removed).
-bool CreationDenied(const std::string& dir) {
-    const std::string probe = dir + "vexo-access-probe.tmp";
-    const int fd = open(probe.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
-    if (fd >= 0) {
-        close(fd);
-        unlink(probe.c_str());
-        return false;
-    }
-    return errno == EACCES;
-}
-}  // namespace
-
-std::string AccessDeniedDir(const std::string& parent) {
-    const std::string locked = parent + "locked/";
-    if ((mkdir(locked.c_str(), 0555) == 0 || errno == EEXIST) && CreationDenied(locked)) return locked;
-    if (CreationDenied("/sys/")) return "/sys/";
-    return "";
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-std::string ReadFile(const std::string& path) { return ReadWholeFile(path); }
-
-bool PathExists(const std::string& path) {
-    struct stat info {};
-    return lstat(path.c_str(), &info) == 0;
-}
-
-std::vector<std::string> NamesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-PipedResult RunPiped(const std::string& commandLine) {
-    PipedResult result;
-    FILE* pipe = popen(("(" + commandLine + ") </dev/null 2>&1").c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.Output.append(buffer, got);
-    int status = pclose(pipe);
-    if (WIFEXITED(status)) result.Status = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status)) result.Status = 128 + WTERMSIG(status);
-    return result;
 }
 
 namespace {
@@ -169,12 +98,12 @@ int WaitForEnd(int pid) {
 bool WaitSignalDelivered(int pid, int signal) {
     const unsigned long long bit = 1ULL << (signal - 1);
     return PollUntil([&] {
-        const std::string status = ReadWholeFile("/proc/" + std::to_string(pid) + "/status");
+        const std::string status = ReadFile("/proc/" + std::to_string(pid) + "/status");
         if (status.empty() || status.find("\nState:\tZ") != std::string::npos) return true;
         return ((StatusMask(status, "SigPnd") | StatusMask(status, "ShdPnd")) & bit) == 0;
     });
 }
 
 bool WaitForFile(const std::string& path) {
-    return PollUntil([&] { return PathExists(path); });
+    return PollUntil([&] { return Exists(path); });
 }

@@ -3,8 +3,7 @@
 #include <string>
 #include <vector>
 
-// The folder where vexo, pkzip, pkunzip and the help libraries are built.
-std::string BinDir();
+#include "tests/support/test_support.h"
 
 // A fresh scratch tree for one test, removed with everything in it:
 //   work/     the directory vexo lists (and where it runs)
@@ -14,10 +13,13 @@ std::string BinDir();
 class VexoScratch {
 public:
     VexoScratch();
-    ~VexoScratch();
     VexoScratch(const VexoScratch&) = delete;
     VexoScratch& operator=(const VexoScratch&) = delete;
 
+private:
+    ScratchDir Dir;  // made first: the paths below lie in it
+
+public:
     std::string Root, Work, Temp, FakeBin, Record;
 
     // Five files, two of them described, one with an 'A' field:
@@ -30,25 +32,6 @@ public:
     // The environment for a run: TEMP, COMSPEC, and PATH with pathFirst in front.
     std::map<std::string, std::string> Environment(const std::string& pathFirst) const;
 };
-
-// A directory in which creating a file fails with "access denied": a new
-// subdirectory of parent without write permission, or for root (who may
-// write anywhere) a system directory that refuses it; "" when there is none.
-std::string AccessDeniedDir(const std::string& parent);
-
-void WriteFile(const std::string& path, const std::string& bytes);
-std::string ReadFile(const std::string& path);
-bool PathExists(const std::string& path);
-// The names in dir, sorted.
-std::vector<std::string> NamesIn(const std::string& dir);
-
-struct PipedResult {
-    int Status = -1;     // exit status; 128 + signal when killed
-    std::string Output;  // standard output and standard error
-};
-// Runs a shell command line without a terminal: standard input from
-// /dev/null, standard output and error into a pipe.
-PipedResult RunPiped(const std::string& commandLine);
 
 // Starts argv[0] in dir with exactly environment, standard input from
 // /dev/null and standard output and error into outputFile. Its pid, or -1.

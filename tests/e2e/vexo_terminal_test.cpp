@@ -103,7 +103,7 @@ protected:
         EXPECT_TRUE(SttyHas(stty, "icanon")) << stty;
     }
 
-    bool RecorderRan() { return PathExists(Scratch.Record + "args"); }
+    bool RecorderRan() { return Exists(Scratch.Record + "args"); }
 };
 
 TEST_F(VexoTerminal, LayoutKeysMarksSearchAndMouseThenEscapeKeepsEverything)
@@ -210,14 +210,14 @@ TEST_F(VexoTerminal, EnterArchivesTheTwoMarkedFilesWithTheirComments)
     ASSERT_EQ(Session->WaitExit(), 0);
     ExpectTerminalRestored();
 
-    const PipedResult names = RunPiped("zipinfo -1 " + ShellQuote(Scratch.Work + "arc.zip"));
-    ASSERT_EQ(names.Status, 0) << names.Output;
-    EXPECT_EQ(names.Output, "readme.txt\nreport.doc\n");
-    const PipedResult notes = RunPiped("zipnote " + ShellQuote(Scratch.Work + "arc.zip"));
-    EXPECT_NE(notes.Output.find("@ readme.txt\nRead me first\n@ (comment above this line)\n"), std::string::npos)
-        << notes.Output;
-    EXPECT_NE(notes.Output.find("@ report.doc\nThe yearly report\n@ (comment above this line)\n"), std::string::npos)
-        << notes.Output;
+    const RunResult names = RunShell("zipinfo -1 " + ShellQuote(Scratch.Work + "arc.zip") + " 2>&1");
+    ASSERT_EQ(names.Status, 0) << names.Out;
+    EXPECT_EQ(names.Out, "readme.txt\nreport.doc\n");
+    const RunResult notes = RunShell("zipnote " + ShellQuote(Scratch.Work + "arc.zip") + " 2>&1");
+    EXPECT_NE(notes.Out.find("@ readme.txt\nRead me first\n@ (comment above this line)\n"), std::string::npos)
+        << notes.Out;
+    EXPECT_NE(notes.Out.find("@ report.doc\nThe yearly report\n@ (comment above this line)\n"), std::string::npos)
+        << notes.Out;
     EXPECT_TRUE(NamesIn(Scratch.Temp).empty());
     // The files stay, and no member file is left in the source directory.
     EXPECT_EQ(NamesIn(Scratch.Work), (std::vector<std::string>{"DESCRIPT.ION", "a.c", "arc.zip", "notes.txt",

@@ -1,6 +1,6 @@
 #include "platform/country.h"
 
-#include "tests/platform/scratch_directory.h"
+#include "tests/support/test_support.h"
 
 #include <clocale>
 #include <gtest/gtest.h>

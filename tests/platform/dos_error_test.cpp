@@ -1,6 +1,6 @@
 #include "platform/dos_error.h"
 
-#include "tests/platform/scratch_directory.h"
+#include "tests/support/test_support.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -26,7 +26,7 @@ TEST(DosErrorFromErrno, MapsErrnoValuesToDosCodes) {
 // ENOENT means "file not found" when the file's directory is there and
 // "path not found" when a directory on the way is missing.
 TEST(DosErrorFromErrno, MissingFileAndMissingDirectoryDiffer) {
-    ScratchDirectory scratch;
+    ScratchDir scratch;
     scratch.MakeDirectory("sub");
     const struct {
         std::string Path;
@@ -47,7 +47,7 @@ TEST(DosErrorFromErrno, MissingFileAndMissingDirectoryDiffer) {
 }
 
 TEST(DosErrorFromErrno, RelativePathChecksItsDirectoryFromTheCurrentOne) {
-    ScratchDirectory scratch;
+    ScratchDir scratch;
     scratch.MakeDirectory("sub");
     CurrentDirectoryChange into(scratch.Path());
     EXPECT_EQ(DosErrorFromErrno(ENOENT, "sub/x"), 2);

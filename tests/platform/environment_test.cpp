@@ -1,6 +1,6 @@
 #include "platform/environment.h"
 
-#include "tests/platform/scratch_directory.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

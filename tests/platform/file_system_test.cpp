@@ -1,6 +1,6 @@
 #include "platform/file_system.h"
 
-#include "tests/platform/scratch_directory.h"
+#include "tests/support/test_support.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -11,16 +11,11 @@
 
 namespace {
 
-void SetModifiedTime(const std::string& path, std::int64_t seconds) {
-    const timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
-
 TEST(ListRegularFiles, KeepsRegularFilesAndLinksToThem) {
-    ScratchDirectory scratch;
-    SetModifiedTime(scratch.WriteFile("Report.TXT", "hello"), 700000000);
-    scratch.WriteFile("my file.txt", "");
-    scratch.WriteFile(".hidden", "secret");
+    ScratchDir scratch;
+    SetFileTime(scratch.Write("Report.TXT", "hello"), 700000000);
+    scratch.Write("my file.txt", "");
+    scratch.Write(".hidden", "secret");
     scratch.MakeDirectory("subdir");
     scratch.MakeDirectory("dir.txt");
     std::filesystem::create_symlink("Report.TXT", scratch / "link.txt");
@@ -44,8 +39,8 @@ TEST(ListRegularFiles, KeepsRegularFilesAndLinksToThem) {
 }
 
 TEST(ListRegularFiles, MissingDirectoryOrFileGivesPathNotFound) {
-    ScratchDirectory scratch;
-    const std::string file = scratch.WriteFile("plain", "x");
+    ScratchDir scratch;
+    const std::string file = scratch.Write("plain", "x");
     std::vector<DirectoryEntry> entries;
     EXPECT_EQ(ListRegularFiles(scratch / "missing", entries), 3);
     EXPECT_EQ(ListRegularFiles(scratch / "missing/deeper", entries), 3);
@@ -55,7 +50,7 @@ TEST(ListRegularFiles, MissingDirectoryOrFileGivesPathNotFound) {
 
 TEST(ListRegularFiles, UnreadableDirectoryGivesAccessDenied) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads every directory";
-    ScratchDirectory scratch;
+    ScratchDir scratch;
     const std::string locked = scratch.MakeDirectory("locked");
     ::chmod(locked.c_str(), 0);
     std::vector<DirectoryEntry> entries;
@@ -63,8 +58,8 @@ TEST(ListRegularFiles, UnreadableDirectoryGivesAccessDenied) {
 }
 
 TEST(FileKindTests, TellFilesDirectoriesAndLinksApart) {
-    ScratchDirectory scratch;
-    const std::string data = scratch.WriteFile("data.txt", "x");
+    ScratchDir scratch;
+    const std::string data = scratch.Write("data.txt", "x");
     const std::string program = scratch.WriteScript("prog", "exit 0");
     const std::string dir = scratch.MakeDirectory("dir");
     std::filesystem::create_symlink("nowhere", scratch / "dangling");
@@ -95,7 +90,7 @@ TEST(FileKindTests, TellFilesDirectoriesAndLinksApart) {
 }
 
 TEST(IsEnterableDirectory, LeavesTheCurrentDirectoryAlone) {
-    ScratchDirectory scratch;
+    ScratchDir scratch;
     const std::string dir = scratch.MakeDirectory("dir");
     const auto before = std::filesystem::current_path();
     EXPECT_TRUE(IsEnterableDirectory(dir));
@@ -104,7 +99,7 @@ TEST(IsEnterableDirectory, LeavesTheCurrentDirectoryAlone) {
 
 TEST(IsEnterableDirectory, DirectoryWithoutSearchPermissionIsNotEnterable) {
     if (::geteuid() == 0) GTEST_SKIP() << "root enters every directory";
-    ScratchDirectory scratch;
+    ScratchDir scratch;
     const std::string dir = scratch.MakeDirectory("closed");
     ::chmod(dir.c_str(), 0600);
     EXPECT_FALSE(IsEnterableDirectory(dir));
@@ -119,8 +114,8 @@ TEST(RunningProgramDirectory, IsWhereThisTestProgramLives) {
 }
 
 TEST(RemoveFile, RemovesAndReportsMissingFileOrDirectory) {
-    ScratchDirectory scratch;
-    const std::string file = scratch.WriteFile("gone.txt", "x");
+    ScratchDir scratch;
+    const std::string file = scratch.Write("gone.txt", "x");
     EXPECT_EQ(RemoveFile(file), 0);
     EXPECT_FALSE(PathExists(file));
     EXPECT_EQ(RemoveFile(file), 2);
@@ -129,16 +124,16 @@ TEST(RemoveFile, RemovesAndReportsMissingFileOrDirectory) {
 }
 
 TEST(RenameFile, ReplacesTheTargetAndReportsFailures) {
-    ScratchDirectory scratch;
-    const std::string from = scratch.WriteFile("new.tmp", "new");
-    const std::string to = scratch.WriteFile("DESCRIPT.ION", "old");
+    ScratchDir scratch;
+    const std::string from = scratch.Write("new.tmp", "new");
+    const std::string to = scratch.Write("DESCRIPT.ION", "old");
     EXPECT_EQ(RenameFile(from, to), 0);
-    EXPECT_EQ(ReadWholeFile(to), "new");
+    EXPECT_EQ(ReadFile(to), "new");
     EXPECT_FALSE(PathExists(from));
 
     EXPECT_EQ(RenameFile(scratch / "missing", scratch / "x"), 2);
     EXPECT_EQ(RenameFile(to, scratch / "nodir/x"), 3);
-    EXPECT_EQ(ReadWholeFile(to), "new");
+    EXPECT_EQ(ReadFile(to), "new");
 }
 
 }  // namespace

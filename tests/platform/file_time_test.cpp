@@ -1,6 +1,6 @@
 #include "platform/file_time.h"
 
-#include "tests/platform/scratch_directory.h"
+#include "tests/support/test_support.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -54,17 +54,17 @@ TEST(DosPackedDateTime, EveryEvenSecondOfADayRoundTrips) {
 // Info-ZIP stores a file's local modification time in the same packed form.
 TEST(DosPackedDateTime, MatchesWhatInfoZipWrites) {
     if (std::system("command -v zip >/dev/null 2>&1") != 0) GTEST_SKIP() << "zip not installed";
-    ScratchDirectory scratch;
+    ScratchDir scratch;
     EnvironmentChange zone("TZ", "UTC0");
     ::tzset();
-    const std::string file = scratch.WriteFile("a.txt", "x");
+    const std::string file = scratch.Write("a.txt", "x");
     const std::int64_t when = 1000000000;   // 2001-09-09 01:46:40 (zip rounds odd seconds up)
     const timespec times[2] = {{when, 0}, {when, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
     const std::string command = "cd '" + scratch.Path() + "' && zip -q -X a.zip a.txt";
     ASSERT_EQ(std::system(command.c_str()), 0);
 
-    const std::string archive = ReadWholeFile(scratch / "a.zip");
+    const std::string archive = ReadFile(scratch / "a.zip");
     ASSERT_GE(archive.size(), 14u);
     std::uint32_t stored = 0;
     for (int i = 3; i >= 0; --i) stored = stored << 8 | static_cast<unsigned char>(archive[10 + i]);

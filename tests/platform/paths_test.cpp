@@ -1,6 +1,6 @@
 #include "platform/paths.h"
 
-#include "tests/platform/scratch_directory.h"
+#include "tests/support/test_support.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ TEST(LexicalFullPath, ResolvesDotsAndSlashesWithoutTouchingCase) {
 }
 
 TEST(LexicalFullPath, DoesNotFollowSymlinks) {
-    ScratchDirectory scratch;
+    ScratchDir scratch;
     scratch.MakeDirectory("real/deep");
     std::filesystem::create_directory_symlink(scratch / "real/deep", scratch / "link");
     // The file system would take link/.. to real; the lexical path goes back to scratch.
@@ -66,7 +66,7 @@ TEST(DirectoryPartAndLastComponent, SplitAtTheLastSlash) {
 }
 
 TEST(FullPath, UsesTheProcessCurrentDirectory) {
-    ScratchDirectory scratch;
+    ScratchDir scratch;
     scratch.MakeDirectory("sub");
     const std::string real = std::filesystem::canonical(scratch.Path()).string();
     CurrentDirectoryChange into(real + "/sub");

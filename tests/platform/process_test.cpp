@@ -1,6 +1,6 @@
 #include "platform/process.h"
 
-#include "tests/platform/scratch_directory.h"
+#include "tests/support/test_support.h"
 
 #include <csignal>
 #include <filesystem>
@@ -10,12 +10,12 @@
 namespace {
 
 TEST(SpawnAndWait, ReportsExitStatusAndLoadFailures) {
-    ScratchDirectory scratch;
+    ScratchDir scratch;
     const std::string ok = scratch.WriteScript("ok", "exit 0");
     const std::string three = scratch.WriteScript("three", "exit 3");
-    const std::string notExecutable = scratch.WriteFile("plain", "#!/bin/sh\nexit 0\n", 0644);
-    const std::string garbage = scratch.WriteFile("garbage", std::string("\x7f\x01\x02junk", 7), 0755);
-    const std::string missingInterpreter = scratch.WriteFile("badshebang", "#!/no/such/sh\n", 0755);
+    const std::string notExecutable = scratch.Write("plain", "#!/bin/sh\nexit 0\n", 0644);
+    const std::string garbage = scratch.Write("garbage", std::string("\x7f\x01\x02junk", 7), 0755);
+    const std::string missingInterpreter = scratch.Write("badshebang", "#!/no/such/sh\n", 0755);
     const std::string dir = scratch.MakeDirectory("dir");
 
     const struct {
@@ -36,18 +36,18 @@ TEST(SpawnAndWait, ReportsExitStatusAndLoadFailures) {
 }
 
 TEST(SpawnAndWait, PassesTheArgumentVectorAndCurrentDirectory) {
-    ScratchDirectory scratch;
+    ScratchDir scratch;
     const std::string dump =
         scratch.WriteScript("dump", "for a in \"$@\"; do printf '%s|' \"$a\"; done > out; pwd >> out");
     CurrentDirectoryChange into(scratch.Path());
     // argv[0] is a path and never looked up on PATH: a bare name is relative.
     EXPECT_EQ(SpawnAndWait({"sh", "-c", "exit 0"}), 2);
     EXPECT_EQ(SpawnAndWait({"dump", "two words", "", "it's \"q\"", "*"}), 0);
-    EXPECT_EQ(ReadWholeFile(scratch / "out"), "two words||it's \"q\"|*|" + std::filesystem::current_path().string() + "\n");
+    EXPECT_EQ(ReadFile(scratch / "out"), "two words||it's \"q\"|*|" + std::filesystem::current_path().string() + "\n");
 }
 
 TEST(SpawnAndWait, SignalEndGivesOneHundredTwentyEightPlusTheSignal) {
-    ScratchDirectory scratch;
+    ScratchDir scratch;
     EXPECT_EQ(SpawnAndWait({scratch.WriteScript("killed", "kill -KILL $$")}), 128 + SIGKILL);
     EXPECT_EQ(SpawnAndWait({scratch.WriteScript("terminated", "kill -TERM $$")}), 128 + SIGTERM);
 }
@@ -55,7 +55,7 @@ TEST(SpawnAndWait, SignalEndGivesOneHundredTwentyEightPlusTheSignal) {
 // An interrupt the caller ignores is still the child's default, and the
 // caller's own handling is what it was afterwards.
 TEST(SpawnAndWait, ChildGetsDefaultInterruptHandling) {
-    ScratchDirectory scratch;
+    ScratchDir scratch;
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     struct sigaction saved {};
@@ -71,7 +71,7 @@ extern "C" void NoteSignal(int) {}
 
 // A signal to the caller while it waits interrupts waitpid; the wait goes on.
 TEST(SpawnAndWait, WaitSurvivesASignalToTheCaller) {
-    ScratchDirectory scratch;
+    ScratchDir scratch;
     struct sigaction note {};
     note.sa_handler = NoteSignal;   // no SA_RESTART: waitpid fails with EINTR
     struct sigaction saved {};

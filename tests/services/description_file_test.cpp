@@ -7,7 +7,7 @@
 #include "platform/dos_error.h"
 #include "services/program_exit.h"
 #include "services/text_chars.h"
-#include "services_temp_dir.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ TEST(DescriptionFile, LineEnds) {
         {"fields and UTF-8 pass unchanged", "\xC3\xA4.txt \x8E" + Mark + "Ax\r\n",
          {"\xC3\xA4.txt \x8E" + Mark + "Ax"}},
     };
-    ServicesTempDir temp;
+    ScratchDir temp;
     for (const LineEndCase& c : cases) {
         const std::string path = temp.Write("DESCRIPT.ION", c.Bytes);
         EXPECT_EQ(ReadAllLines(path), c.Lines) << c.Label;
@@ -67,7 +67,7 @@ TEST(DescriptionFile, LineEnds) {
 }
 
 TEST(DescriptionFile, OverlongLinesAreCutAndTheNextLineIsIntact) {
-    ServicesTempDir temp;
+    ScratchDir temp;
     const std::string longLine = "big.dat " + std::string(5000 - 8, 'x');
     const std::string path = temp.Write("DESCRIPT.ION", longLine + "\r\nnext.txt Next\r\n");
     const std::vector<std::string> lines = ReadAllLines(path);
@@ -84,16 +84,16 @@ TEST(DescriptionFile, OverlongLinesAreCutAndTheNextLineIsIntact) {
 }
 
 TEST(DescriptionFile, OpenAndCloseReportOpened) {
-    ServicesTempDir temp;
+    ScratchDir temp;
     DescriptionFile file;
-    EXPECT_FALSE(OpenDescriptionFile(temp.Dir() + "DESCRIPT.ION", file));
+    EXPECT_FALSE(OpenDescriptionFile(temp.Path() + "DESCRIPT.ION", file));
     EXPECT_FALSE(file.Opened);
     CloseDescriptionFile(file);
 
     TextReader reader;
-    EXPECT_EQ(OpenTextForReading(reader, temp.Dir() + "none/DESCRIPT.ION"), DosCode::PathNotFound);
+    EXPECT_EQ(OpenTextForReading(reader, temp.Path() + "none/DESCRIPT.ION"), DosCode::PathNotFound);
     TextWriter writer;
-    EXPECT_EQ(CreateTextForWriting(writer, temp.Dir() + "none/DESCRIPT.ION"), DosCode::PathNotFound);
+    EXPECT_EQ(CreateTextForWriting(writer, temp.Path() + "none/DESCRIPT.ION"), DosCode::PathNotFound);
 }
 
 TEST(DescriptionFile, ReadErrorEndsTheProgram) {
@@ -110,7 +110,7 @@ TEST(DescriptionFile, ReadErrorEndsTheProgram) {
 }
 
 TEST(DescriptionFile, SeekLineReturnsToRememberedLines) {
-    ServicesTempDir temp;
+    ScratchDir temp;
     std::string content;
     for (int i = 0; i < 400; ++i) {
         content += "file" + std::to_string(i) + ".txt Description number " + std::to_string(i) + "\r\n";
@@ -314,7 +314,7 @@ TEST(DescriptionFile, BufferPrimitives) {
 }
 
 TEST(DescriptionFile, WrittenLinesReadBackWhole) {
-    ServicesTempDir temp;
+    ScratchDir temp;
     const std::vector<std::string> lines = {
         "readme.txt Read me first",
         "\"my file.txt\" Holiday " + Repeat("\xC3\xA4", 300),
@@ -322,13 +322,13 @@ TEST(DescriptionFile, WrittenLinesReadBackWhole) {
         "",
     };
     TextWriter writer;
-    ASSERT_EQ(CreateTextForWriting(writer, temp.Dir() + "DESCRIPT.ION"), 0);
+    ASSERT_EQ(CreateTextForWriting(writer, temp.Path() + "DESCRIPT.ION"), 0);
     for (const std::string& line : lines) {
         EXPECT_TRUE(WriteDescriptionLine(writer, line));
         writer.WriteLineEnd();
     }
     ASSERT_EQ(writer.Close(), 0);
-    EXPECT_EQ(ReadAllLines(temp.Dir() + "DESCRIPT.ION"), lines);
+    EXPECT_EQ(ReadAllLines(temp.Path() + "DESCRIPT.ION"), lines);
     EXPECT_FALSE(WriteDescriptionLine(writer, "closed.txt"));
 }
 
@@ -339,16 +339,16 @@ TEST(DescriptionFile, WriteStopsAtTheFirstFailingChunk) {
 }
 
 TEST(DescriptionFile, DescriptionFilePathFindsAnyCase) {
-    ServicesTempDir temp;
-    EXPECT_EQ(DescriptionFilePath(temp.Dir()), temp.Dir() + "DESCRIPT.ION");
-    EXPECT_EQ(DescriptionFilePath(temp.Dir() + "missing/"), temp.Dir() + "missing/DESCRIPT.ION");
+    ScratchDir temp;
+    EXPECT_EQ(DescriptionFilePath(temp.Path()), temp.Path() + "DESCRIPT.ION");
+    EXPECT_EQ(DescriptionFilePath(temp.Path() + "missing/"), temp.Path() + "missing/DESCRIPT.ION");
 
     temp.Write("Descript.Ion", "a.b c\r\n");
-    EXPECT_EQ(DescriptionFilePath(temp.Dir()), temp.Dir() + "Descript.Ion");
+    EXPECT_EQ(DescriptionFilePath(temp.Path()), temp.Path() + "Descript.Ion");
     temp.Write("descript.ion", "a.b c\r\n");
-    EXPECT_EQ(DescriptionFilePath(temp.Dir()), temp.Dir() + "descript.ion");
+    EXPECT_EQ(DescriptionFilePath(temp.Path()), temp.Path() + "descript.ion");
     temp.Write("DESCRIPT.ION", "a.b c\r\n");
-    EXPECT_EQ(DescriptionFilePath(temp.Dir()), temp.Dir() + "DESCRIPT.ION");
+    EXPECT_EQ(DescriptionFilePath(temp.Path()), temp.Path() + "DESCRIPT.ION");
 }
 
 }  // namespace

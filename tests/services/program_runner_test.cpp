@@ -1,6 +1,6 @@
 #include "services/program_runner.h"
 
-#include "tests/platform/scratch_directory.h"
+#include "tests/support/test_support.h"
 
 #include <csignal>
 #include <filesystem>
@@ -26,14 +26,14 @@ std::vector<std::string> SplitAtNul(const std::string& text) {
 }
 
 // A script that writes each of its arguments, NUL-ended, to argv.out beside it.
-std::string WriteArgumentDumper(const ScratchDirectory& scratch, const std::string& name) {
+std::string WriteArgumentDumper(const ScratchDir& scratch, const std::string& name) {
     return scratch.WriteScript(name, "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$(dirname \"$0\")/argv.out\"");
 }
 
 TEST(StartTempDir, TakesAnExistingDirectoryWithATrailingSlash) {
-    ScratchDirectory scratch;
+    ScratchDir scratch;
     const std::string dir = scratch.MakeDirectory("tmp dir");
-    const std::string file = scratch.WriteFile("file", "x");
+    const std::string file = scratch.Write("file", "x");
     const struct {
         std::string Temp;
         std::string Expected;
@@ -49,7 +49,7 @@ TEST(StartTempDir, TakesAnExistingDirectoryWithATrailingSlash) {
 }
 
 TEST(StartTempDir, KeepsARelativeDirectoryRelative) {
-    ScratchDirectory scratch;
+    ScratchDir scratch;
     scratch.MakeDirectory("work");
     CurrentDirectoryChange into(scratch.Path());
     EXPECT_EQ(StartTempDir("work"), "work/");
@@ -57,9 +57,9 @@ TEST(StartTempDir, KeepsARelativeDirectoryRelative) {
 }
 
 TEST(IsDirectory, TrueForEnterableDirectoriesAndTheEmptyPath) {
-    ScratchDirectory scratch;
+    ScratchDir scratch;
     const std::string dir = scratch.MakeDirectory("dir");
-    const std::string file = scratch.WriteFile("file", "x");
+    const std::string file = scratch.Write("file", "x");
     const auto before = std::filesystem::current_path();
     EXPECT_TRUE(IsDirectory(dir));
     EXPECT_TRUE(IsDirectory(dir + "/"));
@@ -71,7 +71,7 @@ TEST(IsDirectory, TrueForEnterableDirectoriesAndTheEmptyPath) {
 
 TEST(IsDirectory, FalseForADirectoryThatCannotBeEntered) {
     if (::geteuid() == 0) GTEST_SKIP() << "root enters every directory";
-    ScratchDirectory scratch;
+    ScratchDir scratch;
     const std::string dir = scratch.MakeDirectory("closed");
     ::chmod(dir.c_str(), 0600);
     EXPECT_FALSE(IsDirectory(dir));
@@ -80,7 +80,7 @@ TEST(IsDirectory, FalseForADirectoryThatCannotBeEntered) {
 
 class FindOnPathTest : public ::testing::Test {
 protected:
-    ScratchDirectory Scratch;
+    ScratchDir Scratch;
     std::string ProgramDir = Scratch.MakeDirectory("bin") + "/";
     std::string First = Scratch.MakeDirectory("first");
     std::string Second = Scratch.MakeDirectory("second");
@@ -89,15 +89,15 @@ protected:
 
 TEST_F(FindOnPathTest, FindsTheNameAsGivenFirst) {
     CurrentDirectoryChange into(Scratch.Path());
-    Scratch.WriteFile("talmer.hlp", "here");
-    Scratch.WriteFile("bin/talmer.hlp", "beside the program");
+    Scratch.Write("talmer.hlp", "here");
+    Scratch.Write("bin/talmer.hlp", "beside the program");
     EXPECT_TRUE(FindOnPath("talmer.hlp", Found, ProgramDir, First, false));
     EXPECT_EQ(Found, "talmer.hlp");
 }
 
 TEST_F(FindOnPathTest, ThenBesideTheRunningProgram) {
-    Scratch.WriteFile("bin/vexo.hlp", "x");
-    Scratch.WriteFile("first/vexo.hlp", "x");
+    Scratch.Write("bin/vexo.hlp", "x");
+    Scratch.Write("first/vexo.hlp", "x");
     EXPECT_TRUE(FindOnPath("vexo.hlp", Found, ProgramDir, First, false));
     EXPECT_EQ(Found, ProgramDir + "vexo.hlp");
     // A program directory given without its trailing slash works the same.
@@ -116,7 +116,7 @@ TEST_F(FindOnPathTest, ThenAlongThePathFirstEntryWins) {
 
 TEST_F(FindOnPathTest, SkipsDirectoriesAndNonExecutablePrograms) {
     Scratch.MakeDirectory("bin/pkzip");
-    Scratch.WriteFile("first/pkzip", "#!/bin/sh\n", 0644);
+    Scratch.Write("first/pkzip", "#!/bin/sh\n", 0644);
     Scratch.WriteScript("second/pkzip", "exit 0");
     EXPECT_TRUE(FindOnPath("pkzip", Found, ProgramDir, First + ":" + Second, true));
     EXPECT_EQ(Found, Second + "/pkzip");
@@ -141,7 +141,7 @@ TEST(QuoteForShell, QuotesEveryWordWithSingleQuotes) {
 }
 
 TEST(RunProgramThroughInterpreter, WordsArriveIntactAndNothingIsExpanded) {
-    ScratchDirectory scratch;
+    ScratchDir scratch;
     CurrentDirectoryChange into(scratch.Path());
     const std::string dumper = WriteArgumentDumper(scratch, "dump prog");
     const std::vector<std::string> arguments = {
@@ -161,12 +161,12 @@ TEST(RunProgramThroughInterpreter, WordsArriveIntactAndNothingIsExpanded) {
     command.Words = {dumper};
     command.Words.insert(command.Words.end(), arguments.begin(), arguments.end());
     EXPECT_EQ(RunProgram(command, true, ""), 0);
-    EXPECT_EQ(SplitAtNul(ReadWholeFile(scratch / "argv.out")), arguments);
+    EXPECT_EQ(SplitAtNul(ReadFile(scratch / "argv.out")), arguments);
     for (const char* name : {"x", "y", "z"}) EXPECT_FALSE(std::filesystem::exists(scratch / name)) << name;
 }
 
 TEST(RunProgramThroughInterpreter, LongCommandLineIsNotCut) {
-    ScratchDirectory scratch;
+    ScratchDir scratch;
     const std::string dumper = WriteArgumentDumper(scratch, "dump");
     ProgramCommand command;
     command.Words = {dumper};
@@ -175,21 +175,21 @@ TEST(RunProgramThroughInterpreter, LongCommandLineIsNotCut) {
     for (const auto& w : command.Words) line += w + " ";
     ASSERT_GT(line.size(), 300u);
     EXPECT_EQ(RunProgram(command, true, "/bin/sh"), 0);
-    const auto received = SplitAtNul(ReadWholeFile(scratch / "argv.out"));
+    const auto received = SplitAtNul(ReadFile(scratch / "argv.out"));
     ASSERT_EQ(received.size(), 30u);
     EXPECT_EQ(received.back(), "word29-padding");
 }
 
 TEST(RunProgramThroughInterpreter, InputFileBecomesStandardInput) {
-    ScratchDirectory scratch;
+    ScratchDir scratch;
     const std::string reader = scratch.WriteScript("reader", "cat > \"$(dirname \"$0\")/stdin.out\"");
-    const std::string input = scratch.WriteFile("comments 'one'.tmp", "first comment\r\nsecond\r\n");
+    const std::string input = scratch.Write("comments 'one'.tmp", "first comment\r\nsecond\r\n");
     EXPECT_EQ(RunProgram({{reader}, input}, true, ""), 0);
-    EXPECT_EQ(ReadWholeFile(scratch / "stdin.out"), "first comment\r\nsecond\r\n");
+    EXPECT_EQ(ReadFile(scratch / "stdin.out"), "first comment\r\nsecond\r\n");
 }
 
 TEST(RunProgramThroughInterpreter, ResultsForFailures) {
-    ScratchDirectory scratch;
+    ScratchDir scratch;
     const std::string three = scratch.WriteScript("three", "exit 3");
     const std::string killed = scratch.WriteScript("killed", "kill -TERM $$");
     // The interpreter itself cannot be loaded.
@@ -203,20 +203,20 @@ TEST(RunProgramThroughInterpreter, ResultsForFailures) {
 }
 
 TEST(RunProgramDirect, PassesTheArgumentVector) {
-    ScratchDirectory scratch;
+    ScratchDir scratch;
     const std::string dumper = WriteArgumentDumper(scratch, "dump");
     const std::vector<std::string> words = {dumper, "-o", "arc with blank.zip", "$(touch x)", "@list"};
     CurrentDirectoryChange into(scratch.Path());
     EXPECT_EQ(RunProgram({words, ""}, false, ""), 0);
-    EXPECT_EQ(SplitAtNul(ReadWholeFile(scratch / "argv.out")),
+    EXPECT_EQ(SplitAtNul(ReadFile(scratch / "argv.out")),
               std::vector<std::string>(words.begin() + 1, words.end()));
     EXPECT_FALSE(std::filesystem::exists(scratch / "x"));
 }
 
 TEST(RunProgramDirect, ResultsForFailures) {
-    ScratchDirectory scratch;
+    ScratchDir scratch;
     EXPECT_EQ(RunProgram({{scratch / "missing"}, ""}, false, ""), 2);
-    EXPECT_EQ(RunProgram({{scratch.WriteFile("plain", "exit 0\n", 0644)}, ""}, false, ""), 5);
+    EXPECT_EQ(RunProgram({{scratch.Write("plain", "exit 0\n", 0644)}, ""}, false, ""), 5);
     EXPECT_EQ(RunProgram({{scratch.WriteScript("three", "exit 3")}, ""}, false, ""), 3);
     EXPECT_EQ(RunProgram({{scratch.WriteScript("killed", "kill -KILL $$")}, ""}, false, ""), 128 + SIGKILL);
 }

@@ -9,28 +9,17 @@
 #include "platform/dos_error.h"
 #include "platform/file_handle.h"
 #include "services/program_exit.h"
-#include "services_temp_dir.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
-// The code EndProgram was called with, or -1 when the call returned.
-template <typename Call>
-int ExitCodeOf(Call call) {
-    try {
-        call();
-    } catch (const ProgramExit& exit) {
-        return exit.Code;
-    }
-    return -1;
-}
-
 TEST(FileHandle, OpenErrorsGiveDosCodes) {
-    ServicesTempDir temp;
+    ScratchDir temp;
     FileHandle file;
-    EXPECT_EQ(file.OpenForReading(temp.Dir() + "missing.txt"), DosCode::FileNotFound);
-    EXPECT_EQ(file.OpenForReading(temp.Dir() + "nodir/missing.txt"), DosCode::PathNotFound);
-    EXPECT_EQ(file.OpenForReading(temp.Dir()), DosCode::AccessDenied);
-    EXPECT_EQ(file.CreateTruncate(temp.Dir() + "nodir/new.txt"), DosCode::PathNotFound);
+    EXPECT_EQ(file.OpenForReading(temp.Path() + "missing.txt"), DosCode::FileNotFound);
+    EXPECT_EQ(file.OpenForReading(temp.Path() + "nodir/missing.txt"), DosCode::PathNotFound);
+    EXPECT_EQ(file.OpenForReading(temp.Path()), DosCode::AccessDenied);
+    EXPECT_EQ(file.CreateTruncate(temp.Path() + "nodir/new.txt"), DosCode::PathNotFound);
     EXPECT_FALSE(file.IsOpen());
     std::size_t got = 0;
     char byte;
@@ -40,7 +29,7 @@ TEST(FileHandle, OpenErrorsGiveDosCodes) {
 
 TEST(FileHandle, UnreadableFileIsAccessDenied) {
     if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-    ServicesTempDir temp;
+    ScratchDir temp;
     const std::string path = temp.Write("secret.txt", "x");
     ::chmod(path.c_str(), 0);
     FileHandle file;
@@ -48,8 +37,8 @@ TEST(FileHandle, UnreadableFileIsAccessDenied) {
 }
 
 TEST(FileHandle, WritesReadsSeeksAndMoves) {
-    ServicesTempDir temp;
-    const std::string path = temp.Dir() + "data.bin";
+    ScratchDir temp;
+    const std::string path = temp.Path() + "data.bin";
     FileHandle file;
     ASSERT_EQ(file.CreateTruncate(path), 0);
     ASSERT_EQ(file.Write("hello world", 11), 0);
@@ -81,35 +70,35 @@ TEST(FileHandle, WritesReadsSeeksAndMoves) {
     ASSERT_EQ(appender.OpenForAppend(path), 0);
     ASSERT_EQ(appender.Write("!", 1), 0);
     appender.Close();
-    EXPECT_EQ(ServicesTempDir::Read(path), "hello world!");
+    EXPECT_EQ(ReadFile(path), "hello world!");
 }
 
 TEST(FileHandle, ExclusiveCreationNeverReusesOrFollows) {
-    ServicesTempDir temp;
+    ScratchDir temp;
     const std::string existing = temp.Write("vexo_abc.def", "old");
     FileHandle file;
     EXPECT_EQ(file.CreateExclusive(existing), DosCode::FileExists);
-    EXPECT_EQ(ServicesTempDir::Read(existing), "old");
+    EXPECT_EQ(ReadFile(existing), "old");
 
     // A planted symlink is not followed: its target is not created.
-    const std::string link = temp.Dir() + "vexo_lnk.xyz";
-    ASSERT_EQ(::symlink((temp.Dir() + "target").c_str(), link.c_str()), 0);
+    const std::string link = temp.Path() + "vexo_lnk.xyz";
+    ASSERT_EQ(::symlink((temp.Path() + "target").c_str(), link.c_str()), 0);
     EXPECT_NE(file.CreateExclusive(link), 0);
-    EXPECT_NE(::access((temp.Dir() + "target").c_str(), F_OK), 0);
+    EXPECT_NE(::access((temp.Path() + "target").c_str(), F_OK), 0);
 
-    ASSERT_EQ(file.CreateExclusive(temp.Dir() + "vexo_new.abc"), 0);
+    ASSERT_EQ(file.CreateExclusive(temp.Path() + "vexo_new.abc"), 0);
     EXPECT_TRUE(file.IsOpen());
 }
 
 TEST(FileHandle, UniqueFilesArePrivateAndDistinct) {
-    ServicesTempDir temp;
+    ScratchDir temp;
     FileHandle first, second;
     std::string firstPath, secondPath;
-    ASSERT_EQ(first.CreateUnique(temp.Dir(), "ziptmp1-", ".tmp", firstPath), 0);
-    ASSERT_EQ(second.CreateUnique(temp.Dir(), "ziptmp1-", ".tmp", secondPath), 0);
+    ASSERT_EQ(first.CreateUnique(temp.Path(), "ziptmp1-", ".tmp", firstPath), 0);
+    ASSERT_EQ(second.CreateUnique(temp.Path(), "ziptmp1-", ".tmp", secondPath), 0);
     EXPECT_NE(firstPath, secondPath);
     for (const std::string& path : {firstPath, secondPath}) {
-        const std::string name = path.substr(temp.Dir().size());
+        const std::string name = path.substr(temp.Path().size());
         EXPECT_EQ(name.size(), std::string("ziptmp1-XXXXXX.tmp").size()) << name;
         EXPECT_EQ(name.rfind("ziptmp1-", 0), 0u) << name;
         EXPECT_EQ(name.substr(name.size() - 4), ".tmp") << name;
@@ -118,13 +107,13 @@ TEST(FileHandle, UniqueFilesArePrivateAndDistinct) {
         EXPECT_EQ(info.st_mode & 0777, 0600u);
     }
     std::string unused;
-    EXPECT_EQ(first.CreateUnique(temp.Dir() + "nodir/", "x", "", unused), DosCode::PathNotFound);
+    EXPECT_EQ(first.CreateUnique(temp.Path() + "nodir/", "x", "", unused), DosCode::PathNotFound);
 }
 
 TEST(TextReader, ReadsBytesThenCtrlZAtTheEnd) {
-    ServicesTempDir temp;
+    ScratchDir temp;
     TextReader reader;
-    EXPECT_EQ(reader.Open(temp.Dir() + "missing"), DosCode::FileNotFound);
+    EXPECT_EQ(reader.Open(temp.Path() + "missing"), DosCode::FileNotFound);
     EXPECT_EQ(reader.LinePosition(), -1);
     EXPECT_FALSE(reader.SeekLine(0));
 
@@ -147,7 +136,7 @@ TEST(TextReader, ReadsBytesThenCtrlZAtTheEnd) {
 }
 
 TEST(TextReader, SeeksInsideTheBufferWithoutSystemCalls) {
-    ServicesTempDir temp;
+    ScratchDir temp;
     std::string content;
     for (int i = 0; i < 3000; ++i) content += static_cast<char>('a' + i % 26);
     TextReader reader;
@@ -164,7 +153,7 @@ TEST(TextReader, SeeksInsideTheBufferWithoutSystemCalls) {
 }
 
 TEST(TextReader, SeeksOutsideTheBufferThroughTheSystem) {
-    ServicesTempDir temp;
+    ScratchDir temp;
     std::string content;
     for (int i = 0; i < 20000; ++i) content += static_cast<char>('a' + (i * 7) % 26);
     TextReader reader;
@@ -193,8 +182,8 @@ TEST(TextReader, ReadErrorsEndTheProgram) {
 }
 
 TEST(TextWriter, BuffersWritesLineEndsAndAppends) {
-    ServicesTempDir temp;
-    const std::string path = temp.Dir() + "out.txt";
+    ScratchDir temp;
+    const std::string path = temp.Path() + "out.txt";
     {
         TextWriter writer;
         ASSERT_EQ(writer.Create(path), 0);
@@ -204,28 +193,28 @@ TEST(TextWriter, BuffersWritesLineEndsAndAppends) {
         EXPECT_EQ(writer.Close(), 0);
         EXPECT_EQ(writer.Write("late"), DosCode::FileNotOpen);
     }
-    EXPECT_EQ(ServicesTempDir::Read(path), "first\r\n" + std::string(10000, 'x'));
+    EXPECT_EQ(ReadFile(path), "first\r\n" + std::string(10000, 'x'));
     {
         TextWriter writer;
         ASSERT_EQ(writer.Append(path), 0);
         writer.Write("!");
         // The destructor flushes what is pending.
     }
-    EXPECT_EQ(ServicesTempDir::Read(path), "first\r\n" + std::string(10000, 'x') + "!");
+    EXPECT_EQ(ReadFile(path), "first\r\n" + std::string(10000, 'x') + "!");
 
     TextWriter writer;
     ASSERT_EQ(writer.Create(path), 0);
     EXPECT_EQ(writer.Close(), 0);
-    EXPECT_EQ(ServicesTempDir::Read(path), "");
+    EXPECT_EQ(ReadFile(path), "");
 
     FileHandle unique;
     std::string uniquePath;
-    ASSERT_EQ(unique.CreateUnique(temp.Dir(), "TALMER-", ".tmp", uniquePath), 0);
+    ASSERT_EQ(unique.CreateUnique(temp.Path(), "TALMER-", ".tmp", uniquePath), 0);
     writer.Attach(std::move(unique));
     writer.Write("a.txt");
     writer.WriteLineEnd();
     EXPECT_EQ(writer.Close(), 0);
-    EXPECT_EQ(ServicesTempDir::Read(uniquePath), "a.txt\r\n");
+    EXPECT_EQ(ReadFile(uniquePath), "a.txt\r\n");
 }
 
 TEST(TextWriter, FullDiskIsWriteError) {

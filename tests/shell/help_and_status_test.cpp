@@ -15,8 +15,8 @@
 #include "shell/status_line.h"
 #include "shell/usage_exit.h"
 #include "shell/version_box.h"
+#include "tests/support/test_support.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -24,33 +24,6 @@ const ShellTexts BuilderTexts{"vexo.hlp", "ZIPHELP", "VEXO", "VEXO: Failed to op
                               " VEXO Ver 2.01 "};
 const ShellTexts ExtractorTexts{"talmer.hlp", "UNZIPHLP", " TALMER ", " TALMER : Failed to open library talmer.hlp",
                                 " TALMER Ver 2.01 "};
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "shell-test-XXXXXX").string();
-        Path = mkdtemp(pattern.data());
-    }
-    ~TempDir() { fs::remove_all(Path); }
-    std::string File(const std::string& name, const std::string& bytes) const {
-        std::string path = (fs::path(Path) / name).string();
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-    std::string Dir() const { return Path + "/"; }
-
-private:
-    std::string Path;
-};
-
-int ExitCodeOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const ProgramExit& exit) {
-        return exit.Code;
-    }
-    return -1;
-}
 
 HelpPage Page(const std::string& source) {
     HelpPage page;
@@ -105,20 +78,20 @@ TEST(HelpLibraryFile, WrongSignatureAndDamageAreRefused) {
 }
 
 TEST(OpenHelpLibrary, LoadsTheFileFromTheProgramDirectory) {
-    TempDir dir;
-    dir.File("vexo.hlp", EncodeHelpLibrary("ZIPHELP", TwoPages()));
+    ScratchDir dir;
+    dir.Write("vexo.hlp", EncodeHelpLibrary("ZIPHELP", TwoPages()));
     Shell shell;
-    HelpLibrary library = OpenHelpLibrary(shell.Context, dir.Dir(), "");
+    HelpLibrary library = OpenHelpLibrary(shell.Context, dir.Path(), "");
     EXPECT_EQ(library.Pages, TwoPages());
     EXPECT_EQ(shell.Output.Text, "");
 }
 
 TEST(OpenHelpLibrary, FoundAlongPath) {
-    TempDir dir;
-    dir.File("talmer.hlp", EncodeHelpLibrary("UNZIPHLP", TwoPages()));
+    ScratchDir dir;
+    dir.Write("talmer.hlp", EncodeHelpLibrary("UNZIPHLP", TwoPages()));
     Shell shell;
     ShellContext context{shell.Terminal, shell.Output, ExtractorTexts, 0x07};
-    HelpLibrary library = OpenHelpLibrary(context, "/nonexistent/", "/nonexistent:" + dir.Dir());
+    HelpLibrary library = OpenHelpLibrary(context, "/nonexistent/", "/nonexistent:" + dir.Path());
     EXPECT_EQ(library.Pages.size(), 2u);
 }
 
@@ -134,10 +107,10 @@ TEST(OpenHelpLibrary, MissingFileEndsTheProgramWithZero) {
 }
 
 TEST(OpenHelpLibrary, WrongSignatureShowsTheLibraryFailure) {
-    TempDir dir;
-    dir.File("vexo.hlp", EncodeHelpLibrary("UNZIPHLP", TwoPages()));
+    ScratchDir dir;
+    dir.Write("vexo.hlp", EncodeHelpLibrary("UNZIPHLP", TwoPages()));
     Shell shell;
-    EXPECT_EQ(ExitCodeOf([&] { OpenHelpLibrary(shell.Context, dir.Dir(), ""); }), 210);
+    EXPECT_EQ(ExitCodeOf([&] { OpenHelpLibrary(shell.Context, dir.Path(), ""); }), 210);
     EXPECT_EQ(shell.Output.Text, "\aVEXO: Failed to open library vexo.hlp Status=11\n");
     EXPECT_EQ(shell.Terminal.Delays, std::vector<int>{2000});
 }
