@@ -2,7 +2,7 @@
 
 #include "builder/archive_order.h"
 #include "builder/member_name.h"
-#include "builder/temporary_file.h"
+#include "services/temporary_file.h"
 #include "platform/dos_error.h"
 #include "platform/file_handle.h"
 #include "platform/file_system.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <unordered_map>
-#include "builder/archive_directory.h"
+#include "services/archive_directory.h"
 #include "services/text_chars.h"
 
 void ApplyArchiveOrder(FileList& list, const std::string& archiveName, const PictureSeparators& separators,

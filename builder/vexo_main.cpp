@@ -13,6 +13,7 @@
 #include "platform/termination_signals.h"
 #include "platform/terminal_text_output.h"
 #include "services/program_exit.h"
+#include "services/temp_dir.h"
 #include "shell/help_library.h"
 #include "shell/usage_exit.h"
 

@@ -16,3 +16,6 @@ std::string FullPath(const std::string& name);
 std::string DirectoryPart(const std::string& path);
 // Everything after the last "/".
 std::string LastComponent(const std::string& path);
+
+// dir with a "/" at its end; "" stays "" (the current directory).
+std::string WithTrailingSlash(const std::string& dir);

@@ -11,10 +11,10 @@
 #include <term.h>
 #include <thread>
 #include <unistd.h>
-#include "platform/terminal_colours.h"
+#include "screen/terminal_colours.h"
 #include "platform/terminal_console.h"
-#include "platform/terminal_glyphs.h"
-#include "platform/terminal_key_map.h"
+#include "screen/terminal_glyphs.h"
+#include "screen/terminal_key_map.h"
 
 namespace {
 constexpr int HandledSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};

@@ -4,7 +4,7 @@
 #include <deque>
 #include <map>
 #include <termios.h>
-#include "platform/terminal_device.h"
+#include "screen/terminal_device.h"
 
 struct screen;
 

@@ -1,28 +1,16 @@
 #include "services/program_runner.h"
 
 #include "platform/file_system.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 
 namespace {
-
-std::string WithTrailingSlash(const std::string& dir) {
-    return dir.empty() || dir.back() == '/' ? dir : dir + "/";
-}
 
 bool Qualifies(const std::string& candidate, bool executable) {
     return executable ? IsExecutableFile(candidate) : IsRegularFile(candidate);
 }
 
 }  // namespace
-
-std::string StartTempDir(const std::string& tempValue) {
-    if (tempValue.empty() || !IsDirectory(tempValue)) return {};
-    return WithTrailingSlash(tempValue);
-}
-
-bool IsDirectory(const std::string& path) {
-    return path.empty() || IsEnterableDirectory(path);
-}
 
 bool FindOnPath(const std::string& name, std::string& fullName, const std::string& programDir,
                 const std::string& pathValue, bool executable) {

@@ -2,14 +2,6 @@
 #include <string>
 #include <vector>
 
-// TempDir from the value of TEMP: "" (the current directory) or a directory
-// path ending in "/".
-std::string StartTempDir(const std::string& tempValue);
-
-// A path that is a directory and can be entered. "" counts as one. The
-// current directory is never changed.
-bool IsDirectory(const std::string& path);
-
 // Looks for name as given (relative to the current directory), then in
 // programDir, then in each directory of pathValue (split at ":", empty
 // entries skipped). Only regular files count; with executable, only

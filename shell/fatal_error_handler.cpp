@@ -1,6 +1,6 @@
 #include "shell/fatal_error_handler.h"
 
-#include "platform/terminal_keys.h"
+#include "screen/terminal_keys.h"
 #include "services/text_chars.h"
 #include "shell/screen_text.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include "platform/terminal_device.h"
+#include "screen/terminal_device.h"
 
 // The pick window's error procedure. code mod 10000 is the error number (0:
 // no error), code div 10000 its class. For an error: shows the message (or

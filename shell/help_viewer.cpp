@@ -1,7 +1,7 @@
 #include "shell/help_viewer.h"
 
-#include "platform/terminal_glyphs.h"
-#include "platform/terminal_keys.h"
+#include "screen/terminal_glyphs.h"
+#include "screen/terminal_keys.h"
 #include "services/text_chars.h"
 #include "shell/screen_attributes.h"
 #include "shell/status_line.h"

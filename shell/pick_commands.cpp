@@ -1,6 +1,6 @@
 #include "shell/pick_commands.h"
 
-#include "platform/terminal_keys.h"
+#include "screen/terminal_keys.h"
 
 namespace {
 // The control code of the second key of a two-key command: Ctrl-B, b and B

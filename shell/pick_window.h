@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 #include <vector>
-#include "platform/terminal_device.h"
+#include "screen/terminal_device.h"
 #include "shell/pick_commands.h"
 #include "shell/pick_row_source.h"
 #include "shell/status_line.h"

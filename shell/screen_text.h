@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include "platform/cell_screen.h"
+#include "screen/cell_screen.h"
 
 // Text bytes as screen characters: UTF-8, else code page 437; control bytes
 // show as the PC screen shows them (0x10 a right-pointing triangle).

@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include "platform/terminal_device.h"
+#include "screen/terminal_device.h"
 #include "platform/terminal_text_output.h"
 #include "shell/screen_attributes.h"
 #include "shell/shell_texts.h"

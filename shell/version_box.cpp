@@ -1,6 +1,6 @@
 #include "shell/version_box.h"
 
-#include "platform/terminal_colours.h"
+#include "screen/terminal_colours.h"
 #include "services/text_chars.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "builder/archive_job.h"
 #include "builder/member_name.h"
 #include "services/program_exit.h"
-#include "tests/builder/builder_test_helpers.h"
+#include "tests/support/zip_records.h"
 
 namespace {
 

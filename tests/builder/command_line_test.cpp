@@ -2,7 +2,7 @@
 
 #include <set>
 #include "builder/command_line.h"
-#include "tests/builder/builder_test_helpers.h"
+#include "tests/support/zip_records.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include "builder/file_list.h"
 #include "platform/file_system.h"
-#include "tests/builder/builder_test_helpers.h"
+#include "tests/support/zip_records.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "builder/builder_exit.h"
 #include "builder/run_builder.h"
-#include "tests/builder/builder_test_helpers.h"
+#include "tests/support/zip_records.h"
 
 namespace {
 

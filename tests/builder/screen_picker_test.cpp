@@ -4,9 +4,9 @@
 #include "builder/file_list.h"
 #include "builder/screen_picker.h"
 #include "builder/vexo_shell_texts.h"
-#include "platform/terminal_scripted.h"
+#include "screen/terminal_scripted.h"
 #include "platform/terminal_text_output.h"
-#include "tests/builder/builder_test_helpers.h"
+#include "tests/support/zip_records.h"
 
 // The picking step over a real file list, on a terminal in memory.
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
-#include "tests/builder/builder_test_helpers.h"
+#include "tests/support/zip_records.h"
 
 // The real vexo, run by a shell in a scratch directory, with a recording
 // pkzip or our own first on PATH.

@@ -1,4 +1,5 @@
 #include "services/program_runner.h"
+#include "services/temp_dir.h"
 
 #include "tests/support/test_support.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/terminal_scripted.h"
+#include "screen/terminal_scripted.h"
 #include "shell/fatal_error_handler.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include "help/help_library_format.h"
 #include "help/help_page_source.h"
-#include "platform/terminal_scripted.h"
+#include "screen/terminal_scripted.h"
 #include "platform/terminal_text_output.h"
 #include "services/program_exit.h"
 #include "shell/help_library.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 #include <vector>
-#include "platform/terminal_scripted.h"
+#include "screen/terminal_scripted.h"
 #include "shell/pick_screen.h"
 #include "shell/pick_window.h"
 #include "shell/screen_attributes.h"

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <curses.h>
-#include "platform/cell_screen.h"
-#include "platform/terminal_colours.h"
-#include "platform/terminal_glyphs.h"
-#include "platform/terminal_key_map.h"
-#include "platform/terminal_keys.h"
+#include "screen/cell_screen.h"
+#include "screen/terminal_colours.h"
+#include "screen/terminal_glyphs.h"
+#include "screen/terminal_key_map.h"
+#include "screen/terminal_keys.h"
 #include "shell/screen_text.h"
 
 namespace {

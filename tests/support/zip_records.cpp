@@ -1,4 +1,4 @@
-#include "tests/builder/builder_test_helpers.h"
+#include "tests/support/zip_records.h"
 
 std::string Le16(unsigned value)
 {

@@ -1,4 +1,4 @@
-#include "platform/cell_screen.h"
+#include "screen/cell_screen.h"
 #include <algorithm>
 #include "platform/unicode.h"
 

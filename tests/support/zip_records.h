@@ -4,6 +4,8 @@
 
 #include "tests/support/test_support.h"
 
+// Hand-built zip records, for archives that no archiver would write.
+
 // Little-endian pieces for hand-built zip records.
 std::string Le16(unsigned value);
 std::string Le32(std::uint32_t value);

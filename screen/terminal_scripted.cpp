@@ -1,4 +1,4 @@
-#include "platform/terminal_scripted.h"
+#include "screen/terminal_scripted.h"
 
 ScriptedTerminal::ScriptedTerminal(int width, int height) : ScreenCells(width, height) {}
 

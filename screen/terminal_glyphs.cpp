@@ -1,4 +1,4 @@
-#include "platform/terminal_glyphs.h"
+#include "screen/terminal_glyphs.h"
 
 namespace {
 struct GlyphRow {

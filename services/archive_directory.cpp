@@ -1,4 +1,4 @@
-#include "builder/archive_directory.h"
+#include "services/archive_directory.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/cell_screen.h"
-#include "platform/terminal_keys.h"
+#include "screen/cell_screen.h"
+#include "screen/terminal_keys.h"
 
 // What the screen shell needs of the terminal: a screen of cells to draw on,
 // keys to read, the bell, a pause, and a way to hand the terminal back.

@@ -1,6 +1,6 @@
-#include "platform/terminal_key_map.h"
+#include "screen/terminal_key_map.h"
 #include <curses.h>
-#include "platform/terminal_keys.h"
+#include "screen/terminal_keys.h"
 
 std::uint16_t PcKeyForCharacter(std::uint32_t c) {
     switch (c) {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
-#include "builder/archive_directory.h"
-#include "tests/builder/builder_test_helpers.h"
+#include "services/archive_directory.h"
+#include "tests/support/zip_records.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "builder/temporary_file.h"
+#include "services/temporary_file.h"
 
 #include "platform/file_system.h"
 

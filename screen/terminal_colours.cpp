@@ -1,4 +1,4 @@
-#include "platform/terminal_colours.h"
+#include "screen/terminal_colours.h"
 
 short TerminalColourNumber(int pcColour) {
     // PC order: black, blue, green, cyan, red, magenta, brown, light grey.

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <vector>
-#include "platform/terminal_device.h"
+#include "screen/terminal_device.h"
 
 // Thrown when a scripted terminal is asked for a key its script does not hold.
 class KeyScriptEnded : public std::runtime_error {
