@@ -30,8 +30,7 @@ struct SourceFile {
     bool Replaced = false;
 };
 
-std::string ReadProblemText(int err)
-{
+std::string ReadProblemText(int err) {
     if (err == EISDIR)
         return "is a directory";
     if (err == EINVAL)
@@ -40,8 +39,7 @@ std::string ReadProblemText(int err)
 }
 
 // Every source must exist and be readable before anything changes.
-std::vector<SourceFile> CheckSources(const ZipCommand& command, std::ostream& err)
-{
+std::vector<SourceFile> CheckSources(const ZipCommand& command, std::ostream& err) {
     std::vector<SourceFile> sources;
     bool allReadable = true;
     for (const std::string& line : GatherNames(command.ListFiles, command.Names, Program, err)) {
@@ -49,9 +47,8 @@ std::vector<SourceFile> CheckSources(const ZipCommand& command, std::ostream& er
         SourceFile source;
         source.Path = ResolveListedName(line, NamesExistingFile, found);
         source.MemberName = LastComponent(source.Path);
-        int result = source.MemberName.empty()
-                         ? EISDIR
-                         : CheckReadableFile(source.Path, source.ModifiedTime, source.Identity);
+        int result =
+            source.MemberName.empty() ? EISDIR : CheckReadableFile(source.Path, source.ModifiedTime, source.Identity);
         if (result != 0) {
             ReportProblem(err, Program, "cannot read " + source.Path + ": " + ReadProblemText(result));
             allReadable = false;
@@ -66,8 +63,7 @@ std::vector<SourceFile> CheckSources(const ZipCommand& command, std::ostream& er
 // An input that is the archive itself (under any name) is neither added nor,
 // with -m, removed. Its comment line has been read already, so the others
 // keep theirs.
-void SkipTheArchive(const std::string& archiveName, std::vector<SourceFile>& sources, std::ostream& err)
-{
+void SkipTheArchive(const std::string& archiveName, std::vector<SourceFile>& sources, std::ostream& err) {
     FileIdentity archive;
     if (GetFileIdentity(archiveName, archive) != 0)
         return;  // not there yet, so it is none of the inputs
@@ -81,8 +77,7 @@ void SkipTheArchive(const std::string& archiveName, std::vector<SourceFile>& sou
 
 // Two inputs stored under one member name would leave only the second one's
 // data in the archive, and -m would remove both sources.
-void RefuseSharedMemberNames(const ZipCommand& command, const std::vector<SourceFile>& sources, std::ostream& err)
-{
+void RefuseSharedMemberNames(const ZipCommand& command, const std::vector<SourceFile>& sources, std::ostream& err) {
     std::unordered_map<std::string, const SourceFile*> first;
     bool shared = false;
     for (const SourceFile& source : sources) {
@@ -90,10 +85,10 @@ void RefuseSharedMemberNames(const ZipCommand& command, const std::vector<Source
         if (isNew)
             continue;
         const SourceFile& earlier = *at->second;
-        const std::string as = earlier.MemberName == source.MemberName
-                                   ? source.MemberName
-                                   : "one member (" + earlier.MemberName + " and " + source.MemberName +
-                                         " differ only in case)";
+        const std::string as =
+            earlier.MemberName == source.MemberName
+                ? source.MemberName
+                : "one member (" + earlier.MemberName + " and " + source.MemberName + " differ only in case)";
         ReportProblem(err, Program, earlier.Path + " and " + source.Path + " would both be stored as " + as);
         shared = true;
     }
@@ -101,13 +96,11 @@ void RefuseSharedMemberNames(const ZipCommand& command, const std::vector<Source
         FailJob(err, Program, ArchiverExit::UsageError, "nothing changed in " + command.ArchiveName);
 }
 
-zip_flags_t EncodingFlag(const std::string& text)
-{
+zip_flags_t EncodingFlag(const std::string& text) {
     return IsValidUtf8(text) ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_CP437;
 }
 
-void SetCompression(zip_t* zip, zip_uint64_t index, ZipCommand::CompressionKind kind, int& result)
-{
+void SetCompression(zip_t* zip, zip_uint64_t index, ZipCommand::CompressionKind kind, int& result) {
     switch (kind) {
     case ZipCommand::CompressionKind::Maximal:
         result = zip_set_file_compression(zip, index, ZIP_CM_DEFLATE, 9);
@@ -129,9 +122,7 @@ void SetCompression(zip_t* zip, zip_uint64_t index, ZipCommand::CompressionKind 
 
 class ArchiveAdder {
 public:
-    ArchiveAdder(const ZipCommand& command, ZipHandle& zip, std::ostream& err)
-        : Command(command), Zip(zip), Err(err)
-    {
+    ArchiveAdder(const ZipCommand& command, ZipHandle& zip, std::ostream& err) : Command(command), Zip(zip), Err(err) {
         const zip_int64_t count = zip_get_num_entries(Zip.Get(), 0);
         for (zip_int64_t i = 0; i < count; ++i) {
             const char* name = zip_get_name(Zip.Get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
@@ -140,8 +131,7 @@ public:
         }
     }
 
-    void Add(SourceFile& source)
-    {
+    void Add(SourceFile& source) {
         zip_t* zip = Zip.Get();
         zip_source_t* data = zip_source_file(zip, source.Path.c_str(), 0, 0);
         if (data == nullptr)
@@ -188,17 +178,16 @@ public:
         if (result == 0 && Command.CommentsFromInput) {
             if (source.Comment.size() > 0xFFFF)
                 Fail("the comment of " + source.MemberName + " is longer than 65535 bytes");
-            result = zip_file_set_comment(zip, index, source.Comment.data(),
-                                          static_cast<zip_uint16_t>(source.Comment.size()),
-                                          EncodingFlag(source.Comment));
+            result =
+                zip_file_set_comment(zip, index, source.Comment.data(),
+                                     static_cast<zip_uint16_t>(source.Comment.size()), EncodingFlag(source.Comment));
         }
         if (result != 0)
             Fail("cannot add " + source.MemberName);
     }
 
 private:
-    [[noreturn]] void Fail(const std::string& what)
-    {
+    [[noreturn]] void Fail(const std::string& what) {
         std::string reason;
         int zipError = Zip.LastError(reason);
         FailJob(Err, Program, ExitCodeForZipError(zipError), what + ": " + reason);
@@ -212,8 +201,7 @@ private:
 
 }  // namespace
 
-int RunAddJob(const ZipCommand& command, std::istream& commentInput, std::ostream& out, std::ostream& err)
-{
+int RunAddJob(const ZipCommand& command, std::istream& commentInput, std::ostream& out, std::ostream& err) {
     std::vector<SourceFile> sources = CheckSources(command, err);
     if (command.CommentsFromInput) {
         for (SourceFile& source : sources)

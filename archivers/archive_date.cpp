@@ -4,14 +4,12 @@
 #include "platform/archive_files.h"
 
 ArchiveDate::ArchiveDate(const ZipCommand& command, const std::string& archiveName)
-    : ArchiveName(archiveName), Keep(command.KeepArchiveDate), FromNewest(command.ArchiveDateFromNewest)
-{
+    : ArchiveName(archiveName), Keep(command.KeepArchiveDate), FromNewest(command.ArchiveDateFromNewest) {
     if (Keep)
         HaveOldTime = GetModifiedTime(ArchiveName, OldTime) == 0;
 }
 
-bool ArchiveDate::Apply(std::string& problem) const
-{
+bool ArchiveDate::Apply(std::string& problem) const {
     if (!NamesExistingFile(ArchiveName))
         return true;  // libzip removes an archive left without members
     std::int64_t time = 0;

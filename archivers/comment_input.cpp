@@ -1,7 +1,6 @@
 #include "archivers/comment_input.h"
 
-bool ReadCommentLine(std::istream& in, std::string& comment)
-{
+bool ReadCommentLine(std::istream& in, std::string& comment) {
     comment.clear();
     if (!std::getline(in, comment))
         return false;

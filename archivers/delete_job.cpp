@@ -17,8 +17,7 @@ const char* const Program = "pkzip";
 
 }  // namespace
 
-int RunDeleteJob(const ZipCommand& command, std::ostream& out, std::ostream& err)
-{
+int RunDeleteJob(const ZipCommand& command, std::ostream& out, std::ostream& err) {
     const std::vector<std::string> names = GatherNames(command.ListFiles, command.Names, Program, err);
     const ArchiveDate archiveDate(command, command.ArchiveName);
     ZipHandle zip;
@@ -62,7 +61,8 @@ int RunDeleteJob(const ZipCommand& command, std::ostream& out, std::ostream& err
         deletedNames.emplace_back(zip_get_name(zip.Get(), index, ZIP_FL_ENC_RAW));
         if (zip_delete(zip.Get(), index) != 0) {
             zipError = zip.LastError(problem);
-            FailJob(err, Program, ExitCodeForZipError(zipError), "cannot delete " + deletedNames.back() + ": " + problem);
+            FailJob(err, Program, ExitCodeForZipError(zipError),
+                    "cannot delete " + deletedNames.back() + ": " + problem);
         }
     }
     zipError = zip.Close(problem);

@@ -25,22 +25,18 @@ struct Member {
     bool BackslashSeparates = false;  // made on a host whose names separate with backslashes
 };
 
-MemberPath PlanPath(const Member& member, bool recreateDirectories)
-{
+MemberPath PlanPath(const Member& member, bool recreateDirectories) {
     return PlanMemberPath(member.Name, member.BackslashSeparates, recreateDirectories);
 }
 
 class Extractor {
 public:
     Extractor(const UnzipCommand& command, zip_t* zip, std::ostream& out, std::ostream& err)
-        : Command(command), Zip(zip), Out(out), Err(err)
-    {
-    }
+        : Command(command), Zip(zip), Out(out), Err(err) {}
 
     int Status() const { return FirstFailure; }
 
-    void OpenTarget()
-    {
+    void OpenTarget() {
         int result = Target.Open(Command.TargetDir);
         if (result == ENOENT) {
             result = MakeDirectoryPath(Command.TargetDir);
@@ -52,8 +48,7 @@ public:
                     "cannot use target directory " + Command.TargetDir + ": " + SystemErrorText(result));
     }
 
-    void WriteToOutput(const Member& member)
-    {
+    void WriteToOutput(const Member& member) {
         zip_file_t* file = OpenMember(member);
         if (file == nullptr)
             return;
@@ -72,8 +67,7 @@ public:
         Out.flush();
     }
 
-    void Extract(const Member& member)
-    {
+    void Extract(const Member& member) {
         const MemberPath path = PlanPath(member, Command.RecreateDirectories);
         if (path.Refused) {
             Problem(ArchiverExit::UnsafeMember, "refusing " + member.Name + ": " + path.Reason);
@@ -104,8 +98,7 @@ public:
         const auto earlier = Written.find(ShownMemberPath(path));
         if (earlier != Written.end()) {
             Problem(ArchiverExit::WriteFailure, "refusing " + member.Name + ": " + Shown(path) +
-                                                    " was already extracted from " + earlier->second +
-                                                    " in this run");
+                                                    " was already extracted from " + earlier->second + " in this run");
             return;
         }
         if (kind != TargetDirectory::EntryKind::Missing && !Command.Overwrite) {
@@ -117,14 +110,13 @@ public:
     }
 
 private:
-    bool EnterDirectories(const Member& member, const MemberPath& path, TargetDirectory& below)
-    {
+    bool EnterDirectories(const Member& member, const MemberPath& path, TargetDirectory& below) {
         for (std::size_t i = 0; i < path.Directories.size(); ++i) {
             TargetDirectory next;
             int result = (i == 0 ? Target : below).EnterSubdirectory(path.Directories[i], true, next);
             if (result == ENOTDIR) {
-                Problem(ArchiverExit::UnsafeMember,
-                        "refusing " + member.Name + ": " + path.Directories[i] + " is not a directory (or is a symlink)");
+                Problem(ArchiverExit::UnsafeMember, "refusing " + member.Name + ": " + path.Directories[i] +
+                                                        " is not a directory (or is a symlink)");
                 return false;
             }
             if (result != 0) {
@@ -137,8 +129,7 @@ private:
         return true;
     }
 
-    bool WriteMember(const Member& member, const MemberPath& path, const TargetDirectory& directory)
-    {
+    bool WriteMember(const Member& member, const MemberPath& path, const TargetDirectory& directory) {
         zip_stat_t st;
         zip_stat_init(&st);
         zip_stat_index(Zip, member.Index, 0, &st);
@@ -187,8 +178,7 @@ private:
         return true;
     }
 
-    zip_file_t* OpenMember(const Member& member)
-    {
+    zip_file_t* OpenMember(const Member& member) {
         zip_file_t* file = zip_fopen_index(Zip, member.Index, 0);
         if (file == nullptr) {
             zip_error_t* error = zip_get_error(Zip);
@@ -201,8 +191,7 @@ private:
         return file;
     }
 
-    void ReadFailed(const Member& member, zip_file_t* file)
-    {
+    void ReadFailed(const Member& member, zip_file_t* file) {
         zip_error_t* error = zip_file_get_error(file);
         const int zipError = zip_error_code_zip(error);
         zip_stat_t st;
@@ -218,16 +207,14 @@ private:
         Problem(ExitCodeForZipError(zipError), "cannot extract " + member.Name + ": " + zip_error_strerror(error));
     }
 
-    std::string Shown(const MemberPath& path) const
-    {
+    std::string Shown(const MemberPath& path) const {
         const std::string& target = Command.TargetDir;
         if (target == ".")
             return ShownMemberPath(path);
         return target + (target.back() == '/' ? "" : "/") + ShownMemberPath(path);
     }
 
-    void Problem(int code, const std::string& message)
-    {
+    void Problem(int code, const std::string& message) {
         ReportProblem(Err, Program, message);
         if (FirstFailure == ArchiverExit::Success)
             FirstFailure = code;
@@ -244,8 +231,7 @@ private:
 };
 
 // The members the names choose, in archive order (all members without names).
-std::vector<Member> ChooseMembers(zip_t* zip, const std::vector<std::string>& names, std::ostream& err, int& status)
-{
+std::vector<Member> ChooseMembers(zip_t* zip, const std::vector<std::string>& names, std::ostream& err, int& status) {
     std::vector<Member> all;
     std::vector<std::string> folded;
     const zip_int64_t count = zip_get_num_entries(zip, 0);
@@ -292,8 +278,7 @@ std::vector<Member> ChooseMembers(zip_t* zip, const std::vector<std::string>& na
 
 }  // namespace
 
-int RunExtractJob(const UnzipCommand& command, std::ostream& out, std::ostream& err)
-{
+int RunExtractJob(const UnzipCommand& command, std::ostream& out, std::ostream& err) {
     const std::vector<std::string> names = GatherNames(command.ListFiles, command.Names, Program, err);
     ZipHandle zip;
     std::string problem;

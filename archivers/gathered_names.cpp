@@ -7,8 +7,8 @@
 
 std::vector<std::string> GatherNames(const std::vector<std::string>& listFiles,
                                      const std::vector<std::string>& arguments,
-                                     const std::string& program, std::ostream& err)
-{
+                                     const std::string& program,
+                                     std::ostream& err) {
     std::vector<std::string> names;
     for (const std::string& listFile : listFiles) {
         int result = ReadListFile(listFile, names);

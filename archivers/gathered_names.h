@@ -8,4 +8,5 @@
 // program's failure and ends the program.
 std::vector<std::string> GatherNames(const std::vector<std::string>& listFiles,
                                      const std::vector<std::string>& arguments,
-                                     const std::string& program, std::ostream& err);
+                                     const std::string& program,
+                                     std::ostream& err);

@@ -6,20 +6,17 @@
 #include "archivers/exit_codes.h"
 #include "services/program_exit.h"
 
-void ReportProblem(std::ostream& err, const std::string& program, const std::string& message)
-{
+void ReportProblem(std::ostream& err, const std::string& program, const std::string& message) {
     err << program << ": " << message << '\n';
     err.flush();
 }
 
-void FailJob(std::ostream& err, const std::string& program, int code, const std::string& message)
-{
+void FailJob(std::ostream& err, const std::string& program, int code, const std::string& message) {
     ReportProblem(err, program, message);
     EndProgram(code);
 }
 
-int RunJob(const std::string& program, std::ostream& err, const std::function<int()>& job)
-{
+int RunJob(const std::string& program, std::ostream& err, const std::function<int()>& job) {
     try {
         return job();
     } catch (const ProgramExit& exit) {

@@ -8,8 +8,7 @@ void ReportProblem(std::ostream& err, const std::string& program, const std::str
 
 // Reports the failure and ends the program with code; destructors on the way
 // out discard a half-built archive and close what is open.
-[[noreturn]] void FailJob(std::ostream& err, const std::string& program, int code,
-                          const std::string& message);
+[[noreturn]] void FailJob(std::ostream& err, const std::string& program, int code, const std::string& message);
 
 // Runs job and gives its exit status: the one place where the end of the
 // program (EndProgram) is caught, and where no exception gets past.

@@ -3,8 +3,7 @@
 #include <cerrno>
 #include <fstream>
 
-int ReadListFile(const std::string& path, std::vector<std::string>& lines)
-{
+int ReadListFile(const std::string& path, std::vector<std::string>& lines) {
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -21,15 +20,14 @@ int ReadListFile(const std::string& path, std::vector<std::string>& lines)
     return 0;
 }
 
-std::string WithoutTrailingBlanks(const std::string& text)
-{
+std::string WithoutTrailingBlanks(const std::string& text) {
     std::size_t end = text.find_last_not_of(' ');
     return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
 
 std::string ResolveListedName(const std::string& line,
-                              const std::function<bool(const std::string&)>& accepts, bool& found)
-{
+                              const std::function<bool(const std::string&)>& accepts,
+                              bool& found) {
     found = true;
     if (accepts(line))
         return line;

@@ -15,4 +15,5 @@ std::string WithoutTrailingBlanks(const std::string& text);
 // blanks). found tells whether either form was accepted; when neither was,
 // the trimmed form is returned for the message.
 std::string ResolveListedName(const std::string& line,
-                              const std::function<bool(const std::string&)>& accepts, bool& found);
+                              const std::function<bool(const std::string&)>& accepts,
+                              bool& found);

@@ -4,9 +4,10 @@
 
 #include "platform/signal_hold.h"
 
-MemberFileResult WriteMemberFile(const TargetDirectory& directory, const std::string& fileName, bool replace,
-                                 const std::function<bool(OutputFile&)>& fill)
-{
+MemberFileResult WriteMemberFile(const TargetDirectory& directory,
+                                 const std::string& fileName,
+                                 bool replace,
+                                 const std::function<bool(OutputFile&)>& fill) {
     using Kind = MemberFileResult::Kind;
     const SignalHold hold;
     OutputFile output;

@@ -16,5 +16,7 @@ struct MemberFileResult {
 // then takes the name fileName, replacing one of that name only with replace.
 // In every other case the temporary file goes. SIGINT, SIGTERM and SIGHUP
 // wait until this is over, so a signal never leaves a half-written file.
-MemberFileResult WriteMemberFile(const TargetDirectory& directory, const std::string& fileName, bool replace,
+MemberFileResult WriteMemberFile(const TargetDirectory& directory,
+                                 const std::string& fileName,
+                                 bool replace,
                                  const std::function<bool(OutputFile&)>& fill);

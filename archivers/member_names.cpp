@@ -2,13 +2,11 @@
 
 #include "services/text_chars.h"
 
-std::string FoldMemberName(const std::string& name)
-{
+std::string FoldMemberName(const std::string& name) {
     return LowerText(name);
 }
 
-bool MatchMemberPattern(const std::string& pattern, const std::string& name)
-{
+bool MatchMemberPattern(const std::string& pattern, const std::string& name) {
     // Iterative match that backtracks only to the last "*".
     std::size_t p = 0, n = 0;
     std::size_t starP = std::string::npos, starN = 0;
@@ -35,8 +33,7 @@ bool MatchMemberPattern(const std::string& pattern, const std::string& name)
     return p == pattern.size();
 }
 
-bool IsValidUtf8(const std::string& text)
-{
+bool IsValidUtf8(const std::string& text) {
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);

@@ -2,15 +2,13 @@
 
 namespace {
 
-bool IsLetter(char c)
-{
+bool IsLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 }  // namespace
 
-bool BackslashSeparates(unsigned madeByHost)
-{
+bool BackslashSeparates(unsigned madeByHost) {
     switch (madeByHost) {
     case 0:   // MS-DOS, FAT
     case 6:   // OS/2 HPFS
@@ -23,8 +21,7 @@ bool BackslashSeparates(unsigned madeByHost)
     }
 }
 
-MemberPath PlanMemberPath(const std::string& storedName, bool backslashSeparates, bool recreateDirectories)
-{
+MemberPath PlanMemberPath(const std::string& storedName, bool backslashSeparates, bool recreateDirectories) {
     auto isSeparator = [backslashSeparates](char c) { return c == '/' || (backslashSeparates && c == '\\'); };
     MemberPath path;
     auto refuse = [&path](const std::string& reason) {
@@ -34,8 +31,8 @@ MemberPath PlanMemberPath(const std::string& storedName, bool backslashSeparates
     };
     if (storedName.empty())
         return refuse("the member has no name");
-    const bool driveAbsolute = storedName.size() >= 3 && IsLetter(storedName[0]) && storedName[1] == ':' &&
-                               isSeparator(storedName[2]);
+    const bool driveAbsolute =
+        storedName.size() >= 3 && IsLetter(storedName[0]) && storedName[1] == ':' && isSeparator(storedName[2]);
     if (isSeparator(storedName[0]) || driveAbsolute)
         return refuse("absolute path");
 
@@ -64,8 +61,7 @@ MemberPath PlanMemberPath(const std::string& storedName, bool backslashSeparates
     return path;
 }
 
-std::string ShownMemberPath(const MemberPath& path)
-{
+std::string ShownMemberPath(const MemberPath& path) {
     std::string shown;
     for (const std::string& directory : path.Directories)
         shown += directory + "/";

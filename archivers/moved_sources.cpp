@@ -10,23 +10,23 @@ const char* const Program = "pkzip";
 
 }  // namespace
 
-int HostMoveSteps::FlushToDisk(const std::string& path)
-{
+int HostMoveSteps::FlushToDisk(const std::string& path) {
     return ::FlushToDisk(path);
 }
 
-int HostMoveSteps::RemoveFile(const std::string& path)
-{
+int HostMoveSteps::RemoveFile(const std::string& path) {
     return RemovePlainFile(path);
 }
 
-int RemoveMovedSources(const std::string& archiveName, const std::vector<std::string>& sourcePaths,
-                       MoveSteps& steps, std::ostream& err)
-{
+int RemoveMovedSources(const std::string& archiveName,
+                       const std::vector<std::string>& sourcePaths,
+                       MoveSteps& steps,
+                       std::ostream& err) {
     int result = steps.FlushToDisk(archiveName);
     if (result != 0) {
-        ReportProblem(err, Program, "cannot flush " + archiveName + " to disk: " + SystemErrorText(result) +
-                                        "; the source files are kept");
+        ReportProblem(
+            err, Program,
+            "cannot flush " + archiveName + " to disk: " + SystemErrorText(result) + "; the source files are kept");
         return ArchiverExit::WriteFailure;
     }
     int status = ArchiverExit::Success;

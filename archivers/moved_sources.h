@@ -23,5 +23,7 @@ public:
 // go to the disk first, so that a crash cannot take both the archive and the
 // sources; only then is each source removed. When the flush fails every
 // source stays. Problems go to err; returns the exit status.
-int RemoveMovedSources(const std::string& archiveName, const std::vector<std::string>& sourcePaths,
-                       MoveSteps& steps, std::ostream& err);
+int RemoveMovedSources(const std::string& archiveName,
+                       const std::vector<std::string>& sourcePaths,
+                       MoveSteps& steps,
+                       std::ostream& err);

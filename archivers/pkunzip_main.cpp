@@ -10,8 +10,7 @@
 #include "archivers/job_failure.h"
 #include "archivers/unzip_command.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     auto isDirectory = [](const std::string& path) {
         std::error_code error;

@@ -9,8 +9,7 @@
 #include "archivers/job_failure.h"
 #include "archivers/zip_command.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     ZipCommand command;
     std::string problem;

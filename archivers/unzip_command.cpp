@@ -4,8 +4,7 @@
 
 namespace {
 
-bool ReadOption(const std::string& word, UnzipCommand& command, std::string& problem)
-{
+bool ReadOption(const std::string& word, UnzipCommand& command, std::string& problem) {
     const std::string letters = FoldAscii(word);
     if (letters == "-o") {
         command.Overwrite = true;
@@ -35,8 +34,8 @@ bool ReadOption(const std::string& word, UnzipCommand& command, std::string& pro
 
 bool ParseUnzipArguments(const std::vector<std::string>& args,
                          const std::function<bool(const std::string&)>& isDirectory,
-                         UnzipCommand& command, std::string& problem)
-{
+                         UnzipCommand& command,
+                         std::string& problem) {
     command = UnzipCommand{};
     int plainCount = 0;
     for (const std::string& word : args) {
@@ -74,8 +73,7 @@ bool ParseUnzipArguments(const std::vector<std::string>& args,
     return true;
 }
 
-std::string UnzipUsageText()
-{
+std::string UnzipUsageText() {
     return "Usage: pkunzip [options] zipfile [targetdir] [@listfile] [names...]\n"
            "Extracts members of a zip archive into targetdir (default: the current\n"
            "directory). Names are compared case-blind and may hold \"*\" and \"?\";\n"

@@ -5,12 +5,12 @@
 
 // What one pkunzip command line asks for.
 struct UnzipCommand {
-    bool Overwrite = false;         // -o
+    bool Overwrite = false;            // -o
     bool RecreateDirectories = false;  // -d
-    bool ToStandardOutput = false;  // -c or -p
-    bool HasPassword = false;       // -s<password>
+    bool ToStandardOutput = false;     // -c or -p
+    bool HasPassword = false;          // -s<password>
     std::string Password;
-    bool ShowHelp = false;          // -h, -?, --help
+    bool ShowHelp = false;  // -h, -?, --help
 
     std::string ArchiveName;
     std::string TargetDir = ".";
@@ -24,7 +24,8 @@ struct UnzipCommand {
 // name. Returns false with a message naming the wrong word in problem.
 bool ParseUnzipArguments(const std::vector<std::string>& args,
                          const std::function<bool(const std::string&)>& isDirectory,
-                         UnzipCommand& command, std::string& problem);
+                         UnzipCommand& command,
+                         std::string& problem);
 
 // The --help text, with the exit codes.
 std::string UnzipUsageText();

@@ -4,8 +4,7 @@
 
 namespace {
 
-bool ReadOption(const std::string& word, ZipCommand& command, bool& explicitAdd, std::string& problem)
-{
+bool ReadOption(const std::string& word, ZipCommand& command, bool& explicitAdd, std::string& problem) {
     const std::string letters = FoldAscii(word);
     if (letters == "-a") {
         explicitAdd = true;
@@ -58,8 +57,7 @@ bool ReadOption(const std::string& word, ZipCommand& command, bool& explicitAdd,
 
 }  // namespace
 
-bool ParseZipArguments(const std::vector<std::string>& args, ZipCommand& command, std::string& problem)
-{
+bool ParseZipArguments(const std::vector<std::string>& args, ZipCommand& command, std::string& problem) {
     command = ZipCommand{};
     bool explicitAdd = false;
     for (const std::string& word : args) {
@@ -101,8 +99,7 @@ bool ParseZipArguments(const std::vector<std::string>& args, ZipCommand& command
     return true;
 }
 
-std::string ZipUsageText()
-{
+std::string ZipUsageText() {
     return "Usage: pkzip [options] zipfile [@listfile] [names...]\n"
            "Adds files to a zip archive (replacing members of the same name, case-blind),\n"
            "or deletes members from it. The archive is written whole or not at all.\n"

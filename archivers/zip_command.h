@@ -9,15 +9,15 @@ struct ZipCommand {
     enum class CompressionKind { Maximal, Normal, Fast, SuperFast, Stored };
 
     JobKind Job = JobKind::Add;
-    bool CommentsFromInput = false;   // -c (-ac)
-    bool MoveFiles = false;           // -m
+    bool CommentsFromInput = false;  // -c (-ac)
+    bool MoveFiles = false;          // -m
     CompressionKind Compression = CompressionKind::Normal;
-    bool KeepArchiveDate = false;     // -k
+    bool KeepArchiveDate = false;        // -k
     bool ArchiveDateFromNewest = false;  // -o
-    bool Encrypt = false;             // -s<password>
+    bool Encrypt = false;                // -s<password>
     std::string Password;
-    std::string TempDirectory;        // -b<dir>: accepted, see ZipUsageText
-    bool ShowHelp = false;            // -h, -?, --help
+    std::string TempDirectory;  // -b<dir>: accepted, see ZipUsageText
+    bool ShowHelp = false;      // -h, -?, --help
 
     std::string ArchiveName;
     std::vector<std::string> ListFiles;  // "@name" words, in order

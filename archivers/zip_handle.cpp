@@ -3,14 +3,12 @@
 #include "archivers/exit_codes.h"
 #include "platform/signal_hold.h"
 
-ZipHandle::~ZipHandle()
-{
+ZipHandle::~ZipHandle() {
     if (Zip != nullptr)
         zip_discard(Zip);
 }
 
-int ZipHandle::Open(const std::string& path, int flags, std::string& problem)
-{
+int ZipHandle::Open(const std::string& path, int flags, std::string& problem) {
     int zipError = 0;
     Zip = zip_open(path.c_str(), flags, &zipError);
     if (Zip == nullptr) {
@@ -20,8 +18,7 @@ int ZipHandle::Open(const std::string& path, int flags, std::string& problem)
     return 0;
 }
 
-int ZipHandle::Close(std::string& problem)
-{
+int ZipHandle::Close(std::string& problem) {
     int closed = 0;
     {
         // libzip writes "archive.XXXXXX" and renames it over the archive; a
@@ -39,15 +36,13 @@ int ZipHandle::Close(std::string& problem)
     return zipError != 0 ? zipError : ZIP_ER_INTERNAL;
 }
 
-int ZipHandle::LastError(std::string& problem) const
-{
+int ZipHandle::LastError(std::string& problem) const {
     zip_error_t* error = zip_get_error(Zip);
     problem = zip_error_strerror(error);
     return zip_error_code_zip(error);
 }
 
-std::string ZipErrorText(int zipError)
-{
+std::string ZipErrorText(int zipError) {
     zip_error_t error;
     zip_error_init_with_code(&error, zipError);
     std::string text = zip_error_strerror(&error);
@@ -55,8 +50,7 @@ std::string ZipErrorText(int zipError)
     return text;
 }
 
-int ExitCodeForZipError(int zipError)
-{
+int ExitCodeForZipError(int zipError) {
     switch (zipError) {
     case ZIP_ER_NOENT:
     case ZIP_ER_OPEN:

@@ -1,6 +1,6 @@
 #pragma once
-#include <string>
 #include <zip.h>
+#include <string>
 
 // An open libzip archive. Unless Close succeeds the destructor discards every
 // change, so the archive file on disk stays exactly as it was.

@@ -2,33 +2,30 @@
 
 #include "builder/archive_order.h"
 #include "builder/member_name.h"
-#include "services/temporary_file.h"
 #include "platform/dos_error.h"
 #include "platform/file_handle.h"
 #include "platform/file_system.h"
 #include "platform/termination_signals.h"
 #include "services/description_file.h"
 #include "services/program_exit.h"
+#include "services/temporary_file.h"
 #include "services/text_chars.h"
 #include "services/text_file.h"
 
 namespace {
 
-void Check(int code)
-{
+void Check(int code) {
     if (code != 0)
         EndProgram(code);
 }
 
-void WriteLine(TextWriter& writer, const std::string& text)
-{
+void WriteLine(TextWriter& writer, const std::string& text) {
     Check(writer.Write(text));
     Check(writer.WriteLineEnd());
 }
 
 // Creates a unique temporary file and hands it to owner and writer.
-void CreateTempFile(const std::string& dir, const std::string& prefix, TemporaryFile& owner, TextWriter& writer)
-{
+void CreateTempFile(const std::string& dir, const std::string& prefix, TemporaryFile& owner, TextWriter& writer) {
     FileHandle file;
     std::string path;
     Check(file.CreateUnique(dir, prefix, ".tmp", path));
@@ -38,28 +35,24 @@ void CreateTempFile(const std::string& dir, const std::string& prefix, Temporary
 
 // A file the archiver has already taken away (with "-m" it moves the member
 // too) counts as removed.
-int RemoveTemporary(TemporaryFile& file)
-{
+int RemoveTemporary(TemporaryFile& file) {
     const int code = file.Remove();
     return code == DosCode::FileNotFound ? 0 : code;
 }
 
 // A termination signal that came in the meantime ends the program here, where
 // the temporary files can still be removed on the way out.
-void EndIfSignalled(const DeferredTermination& termination)
-{
+void EndIfSignalled(const DeferredTermination& termination) {
     if (const int signal = termination.PendingSignal())
         EndProgramBySignal(signal);
 }
 
-bool ArchiveExists(const std::string& archiveName)
-{
+bool ArchiveExists(const std::string& archiveName) {
     return !archiveName.empty() && PathExists(archiveName) && !IsEnterableDirectory(archiveName);
 }
 
 // The entry's description line when it must travel whole in the member.
-bool ReadLongLine(FileList& list, const FileEntry& entry, DescriptionLine& line)
-{
+bool ReadLongLine(FileList& list, const FileEntry& entry, DescriptionLine& line) {
     if (entry.LinePos < 0 || !list.Descriptions.Opened)
         return false;
     // A line that cannot be found again gets no member line.
@@ -71,8 +64,7 @@ bool ReadLongLine(FileList& list, const FileEntry& entry, DescriptionLine& line)
 
 }  // namespace
 
-std::vector<std::string> ZipCommandWords(const BuilderSettings& settings, const std::string& listFile)
-{
+std::vector<std::string> ZipCommandWords(const BuilderSettings& settings, const std::string& listFile) {
     std::vector<std::string> words{"pkzip"};
     words.insert(words.end(), settings.ZipOptionWords.begin(), settings.ZipOptionWords.end());
     words.push_back(settings.ArchiveName);
@@ -80,9 +72,10 @@ std::vector<std::string> ZipCommandWords(const BuilderSettings& settings, const 
     return words;
 }
 
-void RunArchiveJob(std::unique_ptr<FileList> list, const BuilderSettings& settings, ArchiveJobContext& context,
-                   int& zipErrorLevel)
-{
+void RunArchiveJob(std::unique_ptr<FileList> list,
+                   const BuilderSettings& settings,
+                   ArchiveJobContext& context,
+                   int& zipErrorLevel) {
     // Made first, so that it goes last: a termination signal waits until the
     // files are removed.
     const DeferredTermination termination;

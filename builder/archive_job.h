@@ -15,8 +15,8 @@ inline const std::string LongDescriptionComment = "Extended Description Info for
 
 // What the archive job needs besides the settings and the list.
 struct ArchiveJobContext {
-    std::string TempDir;      // "" or a directory ending in "/"
-    std::string MemberDir;    // where the member file is made; "" the current directory
+    std::string TempDir;    // "" or a directory ending in "/"
+    std::string MemberDir;  // where the member file is made; "" the current directory
     std::mt19937& Random;
     const PictureSeparators& Separators;
     StringTextDevice& Device;
@@ -36,5 +36,7 @@ std::vector<std::string> ZipCommandWords(const BuilderSettings& settings, const 
 // SIGTERM and SIGHUP are held off while the job runs: the archiver is not
 // started, or is let finish, and the program ends by the signal once the
 // files are gone.
-void RunArchiveJob(std::unique_ptr<FileList> list, const BuilderSettings& settings, ArchiveJobContext& context,
+void RunArchiveJob(std::unique_ptr<FileList> list,
+                   const BuilderSettings& settings,
+                   ArchiveJobContext& context,
                    int& zipErrorLevel);

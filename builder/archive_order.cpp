@@ -5,9 +5,10 @@
 #include "services/archive_directory.h"
 #include "services/text_chars.h"
 
-void ApplyArchiveOrder(FileList& list, const std::string& archiveName, const PictureSeparators& separators,
-                       StringTextDevice& device)
-{
+void ApplyArchiveOrder(FileList& list,
+                       const std::string& archiveName,
+                       const PictureSeparators& separators,
+                       StringTextDevice& device) {
     // New files count down from the top, so they sort after the archive's.
     std::uint16_t next = 65535;
     for (std::size_t row = 1; row <= list.Count(); ++row) {

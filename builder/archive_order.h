@@ -8,5 +8,7 @@
 // their names (whole stored names, letter case ignored); marked files the
 // archive does not hold follow, the last of them first. Ends the program with
 // the archive reader's codes when the archive cannot be read.
-void ApplyArchiveOrder(FileList& list, const std::string& archiveName, const PictureSeparators& separators,
+void ApplyArchiveOrder(FileList& list,
+                       const std::string& archiveName,
+                       const PictureSeparators& separators,
                        StringTextDevice& device);

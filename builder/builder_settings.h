@@ -29,8 +29,8 @@ struct BuilderSettings {
     std::string ArchiveName;
     // While parsing, the joined file specification; afterwards SourceDir + "*.*".
     std::string SearchPath = "*.*";
-    std::string SourceDir;    // the directory listed, ending in "/"
-    std::string FileMask;     // the masks, joined with "+" or ";"
+    std::string SourceDir;  // the directory listed, ending in "/"
+    std::string FileMask;   // the masks, joined with "+" or ";"
     // The masks one text per argument, in the case typed: the second plain
     // argument's part after its last "/", then each further argument's last
     // component (one that starts with "+" or ";" keeps it). The shell hands
@@ -38,12 +38,12 @@ struct BuilderSettings {
     // takes a text that names a file of the directory as that file alone.
     // Empty: FileMask is the one text.
     std::vector<std::string> MaskTexts;
-    std::string HeaderPath;   // SourceDir + FileMask
+    std::string HeaderPath;  // SourceDir + FileMask
     std::uint8_t SortOrder = ByName;
     bool MarkAll = false;
     bool MoveFiles = false;
     bool ViewOnly = false;
-    std::uint8_t ClockStyle = 0;   // 0 the country's clock, 1 24-hour, 2 12-hour
+    std::uint8_t ClockStyle = 0;  // 0 the country's clock, 1 24-hour, 2 12-hour
     std::string TimePicture;
     unsigned PlainArgCount = 0;
     bool OptionGroupClosed = false;

@@ -8,21 +8,31 @@ namespace {
 
 // On this host a word that begins with "/" is an absolute path, so only "-"
 // leads an option.
-bool IsOptionWord(const std::string& word) { return !word.empty() && word[0] == '-'; }
+bool IsOptionWord(const std::string& word) {
+    return !word.empty() && word[0] == '-';
+}
 
-bool IsJoiner(char c) { return c == '+' || c == ';'; }
+bool IsJoiner(char c) {
+    return c == '+' || c == ';';
+}
 
-void ReadOptionLetters(const std::string& lowerWord, BuilderSettings& settings)
-{
+void ReadOptionLetters(const std::string& lowerWord, BuilderSettings& settings) {
     for (std::size_t k = 1; k < lowerWord.size(); ++k) {
         const char c = lowerWord[k];
         const char next = k + 1 < lowerWord.size() ? lowerWord[k + 1] : '\0';
         switch (c) {
         case '?':
-        case 'h': EndProgram(5);
-        case 'a': settings.MarkAll = true; break;
-        case 'm': settings.MoveFiles = true; break;
-        case 'v': settings.ViewOnly = true; break;
+        case 'h':
+            EndProgram(5);
+        case 'a':
+            settings.MarkAll = true;
+            break;
+        case 'm':
+            settings.MoveFiles = true;
+            break;
+        case 'v':
+            settings.ViewOnly = true;
+            break;
         case '2':
             if (next == '4')
                 settings.ClockStyle = 1;
@@ -31,7 +41,8 @@ void ReadOptionLetters(const std::string& lowerWord, BuilderSettings& settings)
             if (next == '2')
                 settings.ClockStyle = 2;
             break;
-        default: break;
+        default:
+            break;
         }
     }
 }
@@ -40,8 +51,7 @@ void ReadOptionLetters(const std::string& lowerWord, BuilderSettings& settings)
 // already expanded an unquoted mask into paths, so each brings only its last
 // component: one directory is listed, whatever the later arguments hold.
 // Returns the argument's own mask text.
-std::string JoinSpecification(const std::vector<std::string>& arguments, std::size_t& index, std::string& searchPath)
-{
+std::string JoinSpecification(const std::vector<std::string>& arguments, std::size_t& index, std::string& searchPath) {
     const std::string& word = arguments[index];
     if (IsJoiner(word[0])) {
         if (word.size() == 1) {
@@ -64,12 +74,13 @@ std::string JoinSpecification(const std::vector<std::string>& arguments, std::si
 // The texts of the mask arguments. maskPart is what follows the last "/" of
 // the whole specification and ends with what the further arguments added
 // (joined); the second argument's text is the rest in front of that.
-std::vector<std::string> MaskTextsOf(const std::string& maskPart, const std::string& joined,
-                                     const std::vector<std::string>& further)
-{
+std::vector<std::string> MaskTextsOf(const std::string& maskPart,
+                                     const std::string& joined,
+                                     const std::vector<std::string>& further) {
     if (maskPart.empty())
         return {"*.*"};
-    if (maskPart.size() < joined.size() || maskPart.compare(maskPart.size() - joined.size(), joined.size(), joined) != 0)
+    if (maskPart.size() < joined.size() ||
+        maskPart.compare(maskPart.size() - joined.size(), joined.size(), joined) != 0)
         return {maskPart};
     std::vector<std::string> texts;
     const std::string second = maskPart.substr(0, maskPart.size() - joined.size());
@@ -81,8 +92,7 @@ std::vector<std::string> MaskTextsOf(const std::string& maskPart, const std::str
     return texts;
 }
 
-std::string FinalTimePicture(std::uint8_t clockStyle, const CountrySettings& country, PictureSeparators& separators)
-{
+std::string FinalTimePicture(std::uint8_t clockStyle, const CountrySettings& country, PictureSeparators& separators) {
     std::string picture = InternationalTimePicture(false, true, false, true, country, separators);
     if (!picture.empty() && picture.back() == 'e')
         picture.pop_back();
@@ -96,8 +106,7 @@ std::string FinalTimePicture(std::uint8_t clockStyle, const CountrySettings& cou
 
 }  // namespace
 
-std::string WithZipExtension(const std::string& name)
-{
+std::string WithZipExtension(const std::string& name) {
     const std::string last = LastComponent(name);
     const std::size_t dot = last.rfind('.');
     if (dot == std::string::npos || dot + 1 == last.size())
@@ -105,28 +114,36 @@ std::string WithZipExtension(const std::string& name)
     return name;
 }
 
-std::uint8_t SortOrderFromOption(const std::string& lowerWord, std::uint8_t current)
-{
+std::uint8_t SortOrderFromOption(const std::string& lowerWord, std::uint8_t current) {
     std::size_t at = 2;
     if (at < lowerWord.size() && lowerWord[at] == ':')
         ++at;
     if (at >= lowerWord.size())
         return current;
     switch (lowerWord[at]) {
-    case 'n': return ByName;
-    case 'e': return ByExtension;
-    case 'd': return ByDate;
-    case 's': return BySize;
-    case 'i': return ByDescription;
-    case 'c': return ByAField;
-    case 'u': return Unsorted;
-    default: return current;
+    case 'n':
+        return ByName;
+    case 'e':
+        return ByExtension;
+    case 'd':
+        return ByDate;
+    case 's':
+        return BySize;
+    case 'i':
+        return ByDescription;
+    case 'c':
+        return ByAField;
+    case 'u':
+        return Unsorted;
+    default:
+        return current;
     }
 }
 
-std::string CollectBraceOptions(const std::vector<std::string>& arguments, std::size_t& index,
-                                BuilderSettings& settings, std::vector<std::string>& words)
-{
+std::string CollectBraceOptions(const std::vector<std::string>& arguments,
+                                std::size_t& index,
+                                BuilderSettings& settings,
+                                std::vector<std::string>& words) {
     static const std::string accepted = "!3bekoqs";
     settings.OptionGroupClosed = false;
     std::string collected;
@@ -153,16 +170,17 @@ std::string CollectBraceOptions(const std::vector<std::string>& arguments, std::
     return collected + " ";
 }
 
-BuilderSettings ParseCommandLine(const std::vector<std::string>& arguments, const std::string& currentDir,
-                                 const DirectoryTest& isDirectory, const CountrySettings& country,
-                                 PictureSeparators& separators)
-{
+BuilderSettings ParseCommandLine(const std::vector<std::string>& arguments,
+                                 const std::string& currentDir,
+                                 const DirectoryTest& isDirectory,
+                                 const CountrySettings& country,
+                                 PictureSeparators& separators) {
     if (arguments.empty())
         EndProgram(5);
     BuilderSettings settings;
     settings.FirstArgumentLower = LowerText(arguments[0]);
 
-    std::string joined;                   // what the further arguments added
+    std::string joined;  // what the further arguments added
     std::vector<std::string> furtherTexts;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];

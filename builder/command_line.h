@@ -13,16 +13,20 @@ using DirectoryTest = std::function<bool(const std::string&)>;
 // names are taken against currentDir. Ends the program with code 5 when there
 // is no archive name (no arguments, options only, or a brace group that took
 // the rest) or an option asks for help. Sets the time separator.
-BuilderSettings ParseCommandLine(const std::vector<std::string>& arguments, const std::string& currentDir,
-                                 const DirectoryTest& isDirectory, const CountrySettings& country,
+BuilderSettings ParseCommandLine(const std::vector<std::string>& arguments,
+                                 const std::string& currentDir,
+                                 const DirectoryTest& isDirectory,
+                                 const CountrySettings& country,
                                  PictureSeparators& separators);
 
 // Reads the brace group that starts at arguments[index]; index is left on the
 // argument that closed it (the last argument when none does). Returns the
 // group's accepted options as text (each after a blank, one blank at the end)
 // and appends them to words.
-std::string CollectBraceOptions(const std::vector<std::string>& arguments, std::size_t& index,
-                                BuilderSettings& settings, std::vector<std::string>& words);
+std::string CollectBraceOptions(const std::vector<std::string>& arguments,
+                                std::size_t& index,
+                                BuilderSettings& settings,
+                                std::vector<std::string>& words);
 
 // name with ".zip" added when its last component has no extension.
 std::string WithZipExtension(const std::string& name);

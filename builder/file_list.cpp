@@ -14,8 +14,7 @@ namespace {
 
 constexpr std::size_t ShownDescriptionLength = 59;
 
-std::string ExtensionOf(const std::string& name)
-{
+std::string ExtensionOf(const std::string& name) {
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos)
         return {};
@@ -27,9 +26,10 @@ struct EntryPictures {
     std::string Time;
 };
 
-FileEntry MakeEntry(const DirectoryEntry& file, const EntryPictures& pictures, const PictureSeparators& separators,
-                    bool marked)
-{
+FileEntry MakeEntry(const DirectoryEntry& file,
+                    const EntryPictures& pictures,
+                    const PictureSeparators& separators,
+                    bool marked) {
     const DosDateTime stamp = LocalDateTime(file.ModifiedTime);
     FileEntry entry;
     entry.Name = file.Name;
@@ -55,8 +55,7 @@ struct MaskWord {
 // alone (a name the shell expanded may hold blanks, "+" or ";", and a long
 // name must not match its siblings through the 8.3 split of the patterns);
 // any other text is split into patterns.
-std::vector<MaskWord> MaskWordsOf(const std::vector<std::string>& texts, const std::vector<std::string>& fileNames)
-{
+std::vector<MaskWord> MaskWordsOf(const std::vector<std::string>& texts, const std::vector<std::string>& fileNames) {
     const std::unordered_set<std::string> names(fileNames.begin(), fileNames.end());
     std::vector<MaskWord> words;
     for (const std::string& text : texts) {
@@ -70,15 +69,13 @@ std::vector<MaskWord> MaskWordsOf(const std::vector<std::string>& texts, const s
     return words;
 }
 
-bool MatchesAnyWord(const std::string& name, const std::vector<MaskWord>& words)
-{
+bool MatchesAnyWord(const std::string& name, const std::vector<MaskWord>& words) {
     return std::any_of(words.begin(), words.end(), [&](const MaskWord& word) {
         return word.Literal ? name == word.Text : MatchFileName(name, word.Text);
     });
 }
 
-std::vector<std::string> NamesOf(const std::vector<DirectoryEntry>& files)
-{
+std::vector<std::string> NamesOf(const std::vector<DirectoryEntry>& files) {
     std::vector<std::string> names;
     names.reserve(files.size());
     for (const DirectoryEntry& file : files)
@@ -88,15 +85,13 @@ std::vector<std::string> NamesOf(const std::vector<DirectoryEntry>& files)
 
 using EntryOrder = std::function<bool(const FileEntry&, const FileEntry&)>;
 
-EntryOrder ComesBefore(std::uint8_t order)
-{
+EntryOrder ComesBefore(std::uint8_t order) {
     switch (order) {
     case ArchiveOrder:
         return [](const FileEntry& a, const FileEntry& b) { return a.Order < b.Order; };
     case ByExtension:
-        return [](const FileEntry& a, const FileEntry& b) {
-            return a.Ext < b.Ext || (a.Ext == b.Ext && a.Key < b.Key);
-        };
+        return
+            [](const FileEntry& a, const FileEntry& b) { return a.Ext < b.Ext || (a.Ext == b.Ext && a.Key < b.Key); };
     case ByDate:
         return [](const FileEntry& a, const FileEntry& b) { return a.Date > b.Date; };
     case BySize:
@@ -118,15 +113,13 @@ EntryOrder ComesBefore(std::uint8_t order)
 
 }  // namespace
 
-std::string FileList::RowText(std::size_t row, bool alternate) const
-{
+std::string FileList::RowText(std::size_t row, bool alternate) const {
     const FileEntry& entry = GetRow(row);
     return PadRight(entry.Name, 12) + entry.Size + entry.Date + entry.Time +
            (alternate ? entry.AField : entry.Description);
 }
 
-FileEntry& FileList::Add(FileEntry entry)
-{
+FileEntry& FileList::Add(FileEntry entry) {
     entry.Key = LowerText(entry.Name);
     const std::size_t index = Entries.size();
     Entries.push_back(std::move(entry));
@@ -135,8 +128,7 @@ FileEntry& FileList::Add(FileEntry entry)
     return Entries.back();
 }
 
-FileEntry* FileList::Find(const std::string& name)
-{
+FileEntry* FileList::Find(const std::string& name) {
     const auto found = ByKey.find(LowerText(name));
     if (found == ByKey.end())
         return nullptr;
@@ -146,17 +138,14 @@ FileEntry* FileList::Find(const std::string& name)
     return &Entries[found->second.front()];
 }
 
-void FileList::SortFileList(std::uint8_t order)
-{
+void FileList::SortFileList(std::uint8_t order) {
     if (order == Unsorted)
         return;
     const EntryOrder before = ComesBefore(order);
-    std::sort(Rows.begin(), Rows.end(),
-              [&](std::size_t a, std::size_t b) { return before(Entries[a], Entries[b]); });
+    std::sort(Rows.begin(), Rows.end(), [&](std::size_t a, std::size_t b) { return before(Entries[a], Entries[b]); });
 }
 
-std::vector<std::string> MaskWords(const std::string& fileMask)
-{
+std::vector<std::string> MaskWords(const std::string& fileMask) {
     std::vector<std::string> words;
     std::string word;
     for (const char c : fileMask) {
@@ -173,8 +162,7 @@ std::vector<std::string> MaskWords(const std::string& fileMask)
     return words;
 }
 
-void AttachDescriptions(FileList& list, const std::string& path)
-{
+void AttachDescriptions(FileList& list, const std::string& path) {
     if (!OpenDescriptionFile(path, list.Descriptions))
         return;
     TextReader& reader = list.Descriptions.Reader;
@@ -200,18 +188,17 @@ void AttachDescriptions(FileList& list, const std::string& path)
     }
 }
 
-std::unique_ptr<FileList> BuildFileList(const BuilderSettings& settings, const CountrySettings& country,
-                                        PictureSeparators& separators)
-{
+std::unique_ptr<FileList> BuildFileList(const BuilderSettings& settings,
+                                        const CountrySettings& country,
+                                        PictureSeparators& separators) {
     std::vector<DirectoryEntry> files;
     const int code = ListRegularFiles(settings.SourceDir, files);
     if (code != 0)
         EndProgram(code);
 
     const std::vector<std::string> names = NamesOf(files);
-    const std::vector<MaskWord> words =
-        MaskWordsOf(settings.MaskTexts.empty() ? std::vector<std::string>{settings.FileMask} : settings.MaskTexts,
-                    names);
+    const std::vector<MaskWord> words = MaskWordsOf(
+        settings.MaskTexts.empty() ? std::vector<std::string>{settings.FileMask} : settings.MaskTexts, names);
     // The listing just read also tells the description file's name.
     const std::string descriptionPath = settings.SourceDir + DescriptionFileNameIn(names);
     EntryPictures pictures;

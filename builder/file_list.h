@@ -12,17 +12,17 @@
 
 // One listed file.
 struct FileEntry {
-    std::string Name;         // the real name, as the directory holds it
-    std::string Key;          // the name lower-cased: the sort and lookup key
-    std::string Ext;          // at most 3 characters after the last dot
-    std::string Size;         // right-aligned in 9 characters
-    std::string Date;         // two blanks and the country's date
-    std::string Time;         // a blank, the time, a blank (8 characters at most)
+    std::string Name;  // the real name, as the directory holds it
+    std::string Key;   // the name lower-cased: the sort and lookup key
+    std::string Ext;   // at most 3 characters after the last dot
+    std::string Size;  // right-aligned in 9 characters
+    std::string Date;  // two blanks and the country's date
+    std::string Time;  // a blank, the time, a blank (8 characters at most)
     bool Marked = false;
     std::uint16_t Order = 0;  // archive order, set by the archive job
     std::string Description;  // the first 59 characters of the description
     std::string AField;
-    std::int64_t LinePos = -1;   // offset of the file's description line; -1 none
+    std::int64_t LinePos = -1;  // offset of the file's description line; -1 none
 };
 
 // The most files one list holds: the 16-bit counts of the zip directory.
@@ -68,7 +68,8 @@ private:
 // that file; any other is split at blanks, "+" and ";" into patterns.
 // Ends the program with the directory's error code, 18 when no file matches,
 // or TooManyFilesCode. Sets the date separator.
-std::unique_ptr<FileList> BuildFileList(const BuilderSettings& settings, const CountrySettings& country,
+std::unique_ptr<FileList> BuildFileList(const BuilderSettings& settings,
+                                        const CountrySettings& country,
                                         PictureSeparators& separators);
 
 // Reads the description file at path into the list's entries.

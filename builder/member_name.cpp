@@ -5,10 +5,9 @@
 namespace {
 // Enough draws that only a directory holding nearly every name runs out.
 constexpr int MemberNameAttempts = 1000;
-}
+}  // namespace
 
-std::string RandomLetters(std::size_t count, std::mt19937& random)
-{
+std::string RandomLetters(std::size_t count, std::mt19937& random) {
     std::uniform_int_distribution<int> letter(0, 25);
     std::string letters;
     for (std::size_t k = 0; k < count; ++k)
@@ -16,14 +15,12 @@ std::string RandomLetters(std::size_t count, std::mt19937& random)
     return letters;
 }
 
-std::string RandomMemberName(std::mt19937& random)
-{
+std::string RandomMemberName(std::mt19937& random) {
     const std::string base = RandomLetters(3, random);
     return "vexo_" + base + "." + RandomLetters(3, random);
 }
 
-int CreateMemberFile(const std::string& dir, std::mt19937& random, FileHandle& file, std::string& name)
-{
+int CreateMemberFile(const std::string& dir, std::mt19937& random, FileHandle& file, std::string& name) {
     int code = DosCode::FileExists;
     for (int attempt = 0; attempt < MemberNameAttempts && code == DosCode::FileExists; ++attempt) {
         name = RandomMemberName(random);

@@ -9,8 +9,7 @@ constexpr int UsageCode = 5;
 constexpr int PickWindowFailureCode = 210;
 
 // The command line ends the program only to ask for the usage help.
-BuilderSettings ReadCommandLine(BuilderRun& run)
-{
+BuilderSettings ReadCommandLine(BuilderRun& run) {
     try {
         return ParseCommandLine(run.Arguments, run.CurrentDir, run.IsDirectory, run.Country, run.Separators);
     } catch (const ProgramExit& exit) {
@@ -20,8 +19,7 @@ BuilderSettings ReadCommandLine(BuilderRun& run)
 }
 }  // namespace
 
-void RunBuilder(BuilderRun& run)
-{
+void RunBuilder(BuilderRun& run) {
     const BuilderSettings settings = ReadCommandLine(run);
     run.Outcome.ArchiveName = settings.ArchiveName;
     run.Outcome.HeaderPath = settings.HeaderPath;
@@ -35,7 +33,8 @@ void RunBuilder(BuilderRun& run)
     }
 
     if (!settings.ViewOnly) {
-        ArchiveJobContext context{run.TempDir, run.MemberDir, run.Random, run.Separators, run.Device, run.RunThroughInterpreter};
+        ArchiveJobContext context{run.TempDir,    run.MemberDir, run.Random,
+                                  run.Separators, run.Device,    run.RunThroughInterpreter};
         RunArchiveJob(std::move(list), settings, context, run.Outcome.ZipErrorLevel);
     }
 }

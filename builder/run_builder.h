@@ -13,18 +13,18 @@
 
 // Everything one run of the builder works with; owned by main.
 struct BuilderRun {
-    std::vector<std::string> Arguments;   // without the program name
+    std::vector<std::string> Arguments;  // without the program name
     std::string CurrentDir;
     CountrySettings Country;
     PictureSeparators Separators;
     std::string TempDir;
-    std::string MemberDir;                // "" the current directory, where the archiver runs
+    std::string MemberDir;  // "" the current directory, where the archiver runs
     std::mt19937 Random;
     StringTextDevice Device;
     DirectoryTest IsDirectory;
     std::function<int(const ProgramCommand&)> RunThroughInterpreter;
-    BuilderPicker* Picker = nullptr;      // none: the list cannot be shown (code 210)
-    BuilderOutcome Outcome;               // what the exit procedure reports
+    BuilderPicker* Picker = nullptr;  // none: the list cannot be shown (code 210)
+    BuilderOutcome Outcome;           // what the exit procedure reports
 };
 
 // Reads the command line, lists the files, lets the user pick them (unless

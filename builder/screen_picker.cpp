@@ -4,8 +4,7 @@
 #include "shell/pick_screen.h"
 #include "shell/status_line.h"
 
-void ScreenPicker::PickFiles(FileList& list, const BuilderSettings& settings)
-{
+void ScreenPicker::PickFiles(FileList& list, const BuilderSettings& settings) {
     PickScreenSetup setup;
     setup.LeftHeading = settings.HeaderPath;
     setup.RightHeading = settings.FirstArgumentLower;

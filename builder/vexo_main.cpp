@@ -10,8 +10,8 @@
 #include "platform/file_system.h"
 #include "platform/paths.h"
 #include "platform/terminal_session.h"
-#include "platform/termination_signals.h"
 #include "platform/terminal_text_output.h"
+#include "platform/termination_signals.h"
 #include "services/program_exit.h"
 #include "services/temp_dir.h"
 #include "shell/help_library.h"
@@ -24,8 +24,7 @@ constexpr int OutOfMemoryCode = 203;
 
 // Runs one stage; how it ends the program, or nothing when it returns.
 template <typename Stage>
-std::optional<ProgramExit> EndOf(Stage&& stage)
-{
+std::optional<ProgramExit> EndOf(Stage&& stage) {
     try {
         stage();
         return std::nullopt;
@@ -39,15 +38,13 @@ std::optional<ProgramExit> EndOf(Stage&& stage)
 }
 
 template <typename Stage>
-std::optional<int> EndCodeOf(Stage&& stage)
-{
+std::optional<int> EndCodeOf(Stage&& stage) {
     const std::optional<ProgramExit> end = EndOf(std::forward<Stage>(stage));
     return end ? std::optional<int>(end->Code) : std::nullopt;
 }
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     TerminalSession terminal;
     StandardTextOutput output;
     const ShellTexts texts = VexoShellTexts();
@@ -60,28 +57,28 @@ int main(int argc, char** argv)
     const std::optional<int> startEnd = EndCodeOf([&] {
         help = OpenHelpLibrary(shell, RunningProgramDirectory(), EnvironmentValue("PATH"));
         run.TempDir = StartTempDir(EnvironmentValue("TEMP"));
-        run.Random.seed(static_cast<std::mt19937::result_type>(
-            std::chrono::system_clock::now().time_since_epoch().count()));
+        run.Random.seed(
+            static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count()));
     });
     if (startEnd)
         return *startEnd;
 
     ScreenPicker picker(shell);
     const ProgramExit end = EndOf([&] {
-        run.Arguments.assign(argv + 1, argv + argc);
-        run.CurrentDir = CurrentDirectory();
-        run.Country = CountryFromLocale();
-        run.IsDirectory = [](const std::string& path) { return IsDirectory(path); };
-        run.Picker = &picker;
-        const std::string interpreter = EnvironmentValue("COMSPEC");
-        run.RunThroughInterpreter = [&terminal, interpreter](const ProgramCommand& command) {
-            // The archiver writes to the normal screen.
-            terminal.Suspend();
-            std::fflush(stdout);
-            return RunProgram(command, true, interpreter);
-        };
-        RunBuilder(run);
-    }).value_or(ProgramExit(0));
+                                run.Arguments.assign(argv + 1, argv + argc);
+                                run.CurrentDir = CurrentDirectory();
+                                run.Country = CountryFromLocale();
+                                run.IsDirectory = [](const std::string& path) { return IsDirectory(path); };
+                                run.Picker = &picker;
+                                const std::string interpreter = EnvironmentValue("COMSPEC");
+                                run.RunThroughInterpreter = [&terminal, interpreter](const ProgramCommand& command) {
+                                    // The archiver writes to the normal screen.
+                                    terminal.Suspend();
+                                    std::fflush(stdout);
+                                    return RunProgram(command, true, interpreter);
+                                };
+                                RunBuilder(run);
+                            }).value_or(ProgramExit(0));
 
     // A termination signal: the files are gone already. No outcome line; the
     // terminal is handed back and the program ends by the signal, so that
@@ -97,8 +94,10 @@ int main(int argc, char** argv)
     // full screen has been handed back, and nothing follows it.
     terminal.Suspend();
     const int code = end.Code;
-    const std::optional<int> exitEnd =
-        EndCodeOf([&] { BuilderExit(code, run.Outcome, [&] { RunUsageExit(shell, help); }, output); });
+    const std::optional<int> exitEnd = EndCodeOf([&] {
+        BuilderExit(
+            code, run.Outcome, [&] { RunUsageExit(shell, help); }, output);
+    });
     // The help pages that cannot be shown end the program with their own code.
     return exitEnd.value_or(code);
 }

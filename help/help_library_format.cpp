@@ -7,7 +7,9 @@ constexpr std::uint16_t FormatVersion = 1;
 constexpr char EndOfSignature = '\x1A';
 constexpr int MaxPageSide = 1000;
 
-void PutByte(std::string& out, unsigned value) { out += static_cast<char>(value & 0xFF); }
+void PutByte(std::string& out, unsigned value) {
+    out += static_cast<char>(value & 0xFF);
+}
 void PutWord(std::string& out, unsigned value) {
     PutByte(out, value);
     PutByte(out, value >> 8);
@@ -54,7 +56,9 @@ private:
     std::size_t Pos = 0;
 };
 
-char FoldLetter(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldLetter(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 }  // namespace
 
 std::string EncodeHelpLibrary(const std::string& signature, const std::vector<HelpPage>& pages) {
@@ -79,7 +83,8 @@ std::string EncodeHelpLibrary(const std::string& signature, const std::vector<He
     return out;
 }
 
-HelpDecodeResult DecodeHelpLibrary(const std::string& bytes, const std::string& signature,
+HelpDecodeResult DecodeHelpLibrary(const std::string& bytes,
+                                   const std::string& signature,
                                    std::vector<HelpPage>& pages) {
     Reader in(bytes);
     unsigned length = 0;

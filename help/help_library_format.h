@@ -25,9 +25,9 @@ struct HelpPage {
     int Row = 1;
     int Width = 0;
     int Height = 0;
-    std::vector<HelpCell> Cells;   // Width x Height, row by row
+    std::vector<HelpCell> Cells;  // Width x Height, row by row
 
-    const HelpCell& At(int row, int column) const {   // 1-based inside the page
+    const HelpCell& At(int row, int column) const {  // 1-based inside the page
         return Cells[static_cast<std::size_t>((row - 1) * Width + (column - 1))];
     }
     bool operator==(const HelpPage&) const = default;
@@ -38,7 +38,8 @@ enum class HelpDecodeResult { Ok, WrongSignature, Damaged };
 std::string EncodeHelpLibrary(const std::string& signature, const std::vector<HelpPage>& pages);
 
 // pages receives the library's pages when the result is Ok.
-HelpDecodeResult DecodeHelpLibrary(const std::string& bytes, const std::string& signature,
+HelpDecodeResult DecodeHelpLibrary(const std::string& bytes,
+                                   const std::string& signature,
                                    std::vector<HelpPage>& pages);
 
 // The page of that name (letter case ignored), or nullptr.

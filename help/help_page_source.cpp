@@ -7,9 +7,12 @@
 
 namespace {
 int HexDigit(char32_t c) {
-    if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
-    if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a' + 10);
-    if (c >= U'A' && c <= U'F') return static_cast<int>(c - U'A' + 10);
+    if (c >= U'0' && c <= U'9')
+        return static_cast<int>(c - U'0');
+    if (c >= U'a' && c <= U'f')
+        return static_cast<int>(c - U'a' + 10);
+    if (c >= U'A' && c <= U'F')
+        return static_cast<int>(c - U'A' + 10);
     return -1;
 }
 
@@ -42,7 +45,10 @@ std::vector<std::string> SplitLines(const std::string& source) {
 }
 
 // Cells of one row; false with message on a markup or width error.
-bool ParseRow(const std::string& bytes, std::uint8_t rowAttr, int width, std::vector<HelpCell>& cells,
+bool ParseRow(const std::string& bytes,
+              std::uint8_t rowAttr,
+              int width,
+              std::vector<HelpCell>& cells,
               std::string& message) {
     std::u32string text = DecodeText(bytes);
     std::uint8_t attr = rowAttr;

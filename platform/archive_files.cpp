@@ -1,17 +1,16 @@
 #include "platform/archive_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <random>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-int CloseQuietly(int& fd)
-{
+int CloseQuietly(int& fd) {
     int result = 0;
     if (fd >= 0 && close(fd) != 0)
         result = errno;
@@ -19,14 +18,12 @@ int CloseQuietly(int& fd)
     return result;
 }
 
-bool IsPlainEntryName(const std::string& name)
-{
+bool IsPlainEntryName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
 // fsync of a freshly opened descriptor (fd < 0: the open failed), then close.
-int FlushDescriptor(int fd)
-{
+int FlushDescriptor(int fd) {
     if (fd < 0)
         return errno;
     int result = 0;
@@ -38,27 +35,23 @@ int FlushDescriptor(int fd)
     return result;
 }
 
-timespec SecondsToTimespec(std::int64_t seconds)
-{
+timespec SecondsToTimespec(std::int64_t seconds) {
     timespec value{};
     value.tv_sec = static_cast<time_t>(seconds);
     return value;
 }
 
-FileIdentity IdentityOf(const struct stat& info)
-{
+FileIdentity IdentityOf(const struct stat& info) {
     return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
 }  // namespace
 
-std::string SystemErrorText(int err)
-{
+std::string SystemErrorText(int err) {
     return std::strerror(err);
 }
 
-int GetFileIdentity(const std::string& path, FileIdentity& identity)
-{
+int GetFileIdentity(const std::string& path, FileIdentity& identity) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0)
         return errno;
@@ -66,8 +59,7 @@ int GetFileIdentity(const std::string& path, FileIdentity& identity)
     return 0;
 }
 
-int CheckReadableFile(const std::string& path, std::int64_t& modifiedTime, FileIdentity& identity)
-{
+int CheckReadableFile(const std::string& path, std::int64_t& modifiedTime, FileIdentity& identity) {
     // O_NONBLOCK: a FIFO must not stall the check.
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
@@ -88,14 +80,12 @@ int CheckReadableFile(const std::string& path, std::int64_t& modifiedTime, FileI
     return result;
 }
 
-bool NamesExistingFile(const std::string& path)
-{
+bool NamesExistingFile(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0;
 }
 
-int GetModifiedTime(const std::string& path, std::int64_t& modifiedTime)
-{
+int GetModifiedTime(const std::string& path, std::int64_t& modifiedTime) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0)
         return errno;
@@ -103,19 +93,16 @@ int GetModifiedTime(const std::string& path, std::int64_t& modifiedTime)
     return 0;
 }
 
-int SetModifiedTime(const std::string& path, std::int64_t modifiedTime)
-{
+int SetModifiedTime(const std::string& path, std::int64_t modifiedTime) {
     timespec times[2] = {{0, UTIME_OMIT}, SecondsToTimespec(modifiedTime)};
     return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0 ? 0 : errno;
 }
 
-int RemovePlainFile(const std::string& path)
-{
+int RemovePlainFile(const std::string& path) {
     return unlink(path.c_str()) == 0 ? 0 : errno;
 }
 
-int FlushToDisk(const std::string& path)
-{
+int FlushToDisk(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     int result = FlushDescriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -124,8 +111,7 @@ int FlushToDisk(const std::string& path)
     return result;
 }
 
-int MakeDirectoryPath(const std::string& path)
-{
+int MakeDirectoryPath(const std::string& path) {
     std::string prefix;
     std::size_t pos = 0;
     while (pos <= path.size()) {
@@ -145,13 +131,11 @@ int MakeDirectoryPath(const std::string& path)
     return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
 }
 
-OutputFile::~OutputFile()
-{
+OutputFile::~OutputFile() {
     CloseQuietly(Fd);
 }
 
-int OutputFile::Write(const void* data, std::size_t count)
-{
+int OutputFile::Write(const void* data, std::size_t count) {
     const char* bytes = static_cast<const char*>(data);
     while (count > 0) {
         ssize_t done = write(Fd, bytes, count);
@@ -166,29 +150,24 @@ int OutputFile::Write(const void* data, std::size_t count)
     return 0;
 }
 
-int OutputFile::SetModifiedTime(std::int64_t modifiedTime)
-{
+int OutputFile::SetModifiedTime(std::int64_t modifiedTime) {
     timespec times[2] = {SecondsToTimespec(modifiedTime), SecondsToTimespec(modifiedTime)};
     return futimens(Fd, times) == 0 ? 0 : errno;
 }
 
-int OutputFile::Close()
-{
+int OutputFile::Close() {
     return CloseQuietly(Fd);
 }
 
-TargetDirectory::~TargetDirectory()
-{
+TargetDirectory::~TargetDirectory() {
     CloseQuietly(Fd);
 }
 
-TargetDirectory::TargetDirectory(TargetDirectory&& other) noexcept : Fd(other.Fd)
-{
+TargetDirectory::TargetDirectory(TargetDirectory&& other) noexcept : Fd(other.Fd) {
     other.Fd = -1;
 }
 
-TargetDirectory& TargetDirectory::operator=(TargetDirectory&& other) noexcept
-{
+TargetDirectory& TargetDirectory::operator=(TargetDirectory&& other) noexcept {
     if (this != &other) {
         CloseQuietly(Fd);
         Fd = other.Fd;
@@ -197,15 +176,13 @@ TargetDirectory& TargetDirectory::operator=(TargetDirectory&& other) noexcept
     return *this;
 }
 
-int TargetDirectory::Open(const std::string& path)
-{
+int TargetDirectory::Open(const std::string& path) {
     CloseQuietly(Fd);
     Fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     return Fd >= 0 ? 0 : errno;
 }
 
-int TargetDirectory::EnterSubdirectory(const std::string& name, bool create, TargetDirectory& child) const
-{
+int TargetDirectory::EnterSubdirectory(const std::string& name, bool create, TargetDirectory& child) const {
     if (!IsPlainEntryName(name))
         return EINVAL;
     const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
@@ -222,8 +199,7 @@ int TargetDirectory::EnterSubdirectory(const std::string& name, bool create, Tar
     return 0;
 }
 
-int TargetDirectory::Lookup(const std::string& name, EntryKind& kind) const
-{
+int TargetDirectory::Lookup(const std::string& name, EntryKind& kind) const {
     struct stat info {};
     if (fstatat(Fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT)
@@ -235,8 +211,7 @@ int TargetDirectory::Lookup(const std::string& name, EntryKind& kind) const
     return 0;
 }
 
-int TargetDirectory::CreateTemporaryFile(OutputFile& file, std::string& tempName) const
-{
+int TargetDirectory::CreateTemporaryFile(OutputFile& file, std::string& tempName) const {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device seed;
     std::mt19937 random(seed());
@@ -259,8 +234,7 @@ int TargetDirectory::CreateTemporaryFile(OutputFile& file, std::string& tempName
     return EEXIST;
 }
 
-int TargetDirectory::MoveIntoPlace(const std::string& tempName, const std::string& finalName, bool replace) const
-{
+int TargetDirectory::MoveIntoPlace(const std::string& tempName, const std::string& finalName, bool replace) const {
     if (!IsPlainEntryName(finalName))
         return EINVAL;
     if (replace)
@@ -280,7 +254,6 @@ int TargetDirectory::MoveIntoPlace(const std::string& tempName, const std::strin
     return renameat(Fd, tempName.c_str(), Fd, finalName.c_str()) == 0 ? 0 : errno;
 }
 
-int TargetDirectory::RemoveEntry(const std::string& name) const
-{
+int TargetDirectory::RemoveEntry(const std::string& name) const {
     return unlinkat(Fd, name.c_str(), 0) == 0 ? 0 : errno;
 }

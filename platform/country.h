@@ -9,7 +9,7 @@ struct CountrySettings {
     std::string DateSeparator = "/";
     std::string TimeSeparator = ":";
     bool Clock12 = false;
-    bool Available = true;   // false: the settings could not be read
+    bool Available = true;  // false: the settings could not be read
 };
 
 // From strftime formats such as nl_langinfo's D_FMT and T_FMT. Pure.

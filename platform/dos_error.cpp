@@ -1,23 +1,27 @@
 #include "platform/dos_error.h"
 
-#include <cerrno>
 #include <sys/stat.h>
+#include <cerrno>
 
 namespace {
 
 // The directory that holds path's last component, "" for the current one.
 std::string ParentOf(const std::string& path) {
     std::string trimmed = path;
-    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    while (trimmed.size() > 1 && trimmed.back() == '/')
+        trimmed.pop_back();
     const auto slash = trimmed.find_last_of('/');
-    if (slash == std::string::npos) return {};
-    if (slash == 0) return "/";
+    if (slash == std::string::npos)
+        return {};
+    if (slash == 0)
+        return "/";
     return trimmed.substr(0, slash);
 }
 
 bool ParentDirectoryExists(const std::string& path) {
     const std::string parent = ParentOf(path);
-    if (parent.empty()) return true;
+    if (parent.empty())
+        return true;
     struct stat info {};
     return ::stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
@@ -29,7 +33,8 @@ int DosErrorFromErrno(int err, const std::string& path) {
     case 0:
         return DosCode::Success;
     case ENOENT:
-        if (!path.empty() && !ParentDirectoryExists(path)) return DosCode::PathNotFound;
+        if (!path.empty() && !ParentDirectoryExists(path))
+            return DosCode::PathNotFound;
         return DosCode::FileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:

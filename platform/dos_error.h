@@ -15,13 +15,13 @@ constexpr int NotSameDevice = 17;
 constexpr int GeneralFailure = 31;  // an error with no closer DOS meaning
 constexpr int SharingViolation = 32;
 constexpr int FileExists = 80;
-constexpr int ReadError = 100;      // also a read that comes short
-constexpr int WriteError = 101;     // also a full disk
+constexpr int ReadError = 100;   // also a read that comes short
+constexpr int WriteError = 101;  // also a full disk
 constexpr int FileNotOpen = 103;
 constexpr int WriteProtected = 150;
 constexpr int DriveNotReady = 152;
 constexpr int OutOfMemory = 203;
-}
+}  // namespace DosCode
 
 // Maps errno to a DOS code. ENOENT gives 3 instead of 2 when path is given
 // and a directory on the way to it is missing.

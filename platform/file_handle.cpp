@@ -1,10 +1,10 @@
 #include "platform/file_handle.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 #include <utility>
 #include <vector>
 
@@ -29,13 +29,16 @@ int ReadErrorFromErrno(int err) {
 
 int WriteErrorFromErrno(int err) {
     const int code = DosErrorFromErrno(err);
-    if (code == DosCode::ReadError || code == DosCode::GeneralFailure) return DosCode::WriteError;
+    if (code == DosCode::ReadError || code == DosCode::GeneralFailure)
+        return DosCode::WriteError;
     return code;
 }
 
 }  // namespace
 
-FileHandle::~FileHandle() { Close(); }
+FileHandle::~FileHandle() {
+    Close();
+}
 
 FileHandle::FileHandle(FileHandle&& other) noexcept : Fd(std::exchange(other.Fd, -1)) {}
 
@@ -50,7 +53,8 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
 int FileHandle::OpenForReading(const std::string& path) {
     Close();
     const int fd = OpenRetrying(path, O_RDONLY, 0);
-    if (fd < 0) return DosErrorFromErrno(errno, path);
+    if (fd < 0)
+        return DosErrorFromErrno(errno, path);
     // A directory opens on this host but cannot be read as a file.
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
@@ -64,7 +68,8 @@ int FileHandle::OpenForReading(const std::string& path) {
 int FileHandle::OpenForReadWrite(const std::string& path) {
     Close();
     const int fd = OpenRetrying(path, O_RDWR, 0);
-    if (fd < 0) return DosErrorFromErrno(errno, path);
+    if (fd < 0)
+        return DosErrorFromErrno(errno, path);
     Fd = fd;
     return DosCode::Success;
 }
@@ -72,7 +77,8 @@ int FileHandle::OpenForReadWrite(const std::string& path) {
 int FileHandle::CreateTruncate(const std::string& path) {
     Close();
     const int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd < 0) return DosErrorFromErrno(errno, path);
+    if (fd < 0)
+        return DosErrorFromErrno(errno, path);
     Fd = fd;
     return DosCode::Success;
 }
@@ -80,7 +86,8 @@ int FileHandle::CreateTruncate(const std::string& path) {
 int FileHandle::OpenForAppend(const std::string& path) {
     Close();
     const int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_APPEND, 0666);
-    if (fd < 0) return DosErrorFromErrno(errno, path);
+    if (fd < 0)
+        return DosErrorFromErrno(errno, path);
     Fd = fd;
     return DosCode::Success;
 }
@@ -88,13 +95,16 @@ int FileHandle::OpenForAppend(const std::string& path) {
 int FileHandle::CreateExclusive(const std::string& path) {
     Close();
     const int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
-    if (fd < 0) return DosErrorFromErrno(errno, path);
+    if (fd < 0)
+        return DosErrorFromErrno(errno, path);
     Fd = fd;
     return DosCode::Success;
 }
 
-int FileHandle::CreateUnique(const std::string& dir, const std::string& prefix,
-                             const std::string& suffix, std::string& path) {
+int FileHandle::CreateUnique(const std::string& dir,
+                             const std::string& prefix,
+                             const std::string& suffix,
+                             std::string& path) {
     Close();
     const std::string pattern = dir + prefix + "XXXXXX" + suffix;
     std::vector<char> name(pattern.begin(), pattern.end());
@@ -105,7 +115,8 @@ int FileHandle::CreateUnique(const std::string& dir, const std::string& prefix,
         // never a file someone else made.
         fd = ::mkostemps(name.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return DosErrorFromErrno(errno, pattern);
+    if (fd < 0)
+        return DosErrorFromErrno(errno, pattern);
     Fd = fd;
     path.assign(name.data());
     return DosCode::Success;
@@ -113,26 +124,31 @@ int FileHandle::CreateUnique(const std::string& dir, const std::string& prefix,
 
 int FileHandle::Read(void* buffer, std::size_t count, std::size_t& got) {
     got = 0;
-    if (Fd < 0) return DosCode::FileNotOpen;
+    if (Fd < 0)
+        return DosCode::FileNotOpen;
     ssize_t n;
     do {
         n = ::read(Fd, buffer, count);
     } while (n < 0 && errno == EINTR);
-    if (n < 0) return ReadErrorFromErrno(errno);
+    if (n < 0)
+        return ReadErrorFromErrno(errno);
     got = static_cast<std::size_t>(n);
     return DosCode::Success;
 }
 
 int FileHandle::Write(const void* buffer, std::size_t count) {
-    if (Fd < 0) return DosCode::FileNotOpen;
+    if (Fd < 0)
+        return DosCode::FileNotOpen;
     const char* bytes = static_cast<const char*>(buffer);
     while (count > 0) {
         const ssize_t n = ::write(Fd, bytes, count);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return WriteErrorFromErrno(errno);
         }
-        if (n == 0) return DosCode::WriteError;
+        if (n == 0)
+            return DosCode::WriteError;
         bytes += n;
         count -= static_cast<std::size_t>(n);
     }
@@ -140,33 +156,41 @@ int FileHandle::Write(const void* buffer, std::size_t count) {
 }
 
 int FileHandle::Seek(std::int64_t offset, std::int64_t& position) {
-    if (Fd < 0) return DosCode::FileNotOpen;
+    if (Fd < 0)
+        return DosCode::FileNotOpen;
     const off_t result = ::lseek(Fd, static_cast<off_t>(offset), SEEK_SET);
-    if (result < 0) return DosErrorFromErrno(errno);
+    if (result < 0)
+        return DosErrorFromErrno(errno);
     position = static_cast<std::int64_t>(result);
     return DosCode::Success;
 }
 
 int FileHandle::Position(std::int64_t& position) const {
-    if (Fd < 0) return DosCode::FileNotOpen;
+    if (Fd < 0)
+        return DosCode::FileNotOpen;
     const off_t result = ::lseek(Fd, 0, SEEK_CUR);
-    if (result < 0) return DosErrorFromErrno(errno);
+    if (result < 0)
+        return DosErrorFromErrno(errno);
     position = static_cast<std::int64_t>(result);
     return DosCode::Success;
 }
 
 int FileHandle::Size(std::int64_t& size) const {
-    if (Fd < 0) return DosCode::FileNotOpen;
+    if (Fd < 0)
+        return DosCode::FileNotOpen;
     struct stat info {};
-    if (::fstat(Fd, &info) != 0) return DosErrorFromErrno(errno);
+    if (::fstat(Fd, &info) != 0)
+        return DosErrorFromErrno(errno);
     size = static_cast<std::int64_t>(info.st_size);
     return DosCode::Success;
 }
 
 int FileHandle::Close() {
-    if (Fd < 0) return DosCode::FileNotOpen;
+    if (Fd < 0)
+        return DosCode::FileNotOpen;
     const int fd = std::exchange(Fd, -1);
     // Linux releases the descriptor even when close reports EINTR: no retry.
-    if (::close(fd) != 0 && errno != EINTR) return WriteErrorFromErrno(errno);
+    if (::close(fd) != 0 && errno != EINTR)
+        return WriteErrorFromErrno(errno);
     return DosCode::Success;
 }

@@ -24,14 +24,13 @@ public:
     int CreateExclusive(const std::string& path);
     // Creates a new file dir + prefix + six unique characters + suffix (mode 0600),
     // exclusively; path receives its name.
-    int CreateUnique(const std::string& dir, const std::string& prefix,
-                     const std::string& suffix, std::string& path);
+    int CreateUnique(const std::string& dir, const std::string& prefix, const std::string& suffix, std::string& path);
 
     // got receives the bytes read; 0 at the end of the file is not an error.
     int Read(void* buffer, std::size_t count, std::size_t& got);
     // Writes all count bytes, or returns 101 (or the DOS code).
     int Write(const void* buffer, std::size_t count);
-    int Seek(std::int64_t offset, std::int64_t& position);   // absolute
+    int Seek(std::int64_t offset, std::int64_t& position);  // absolute
     int Position(std::int64_t& position) const;
     int Size(std::int64_t& size) const;
     int Close();

@@ -3,12 +3,12 @@
 #include "platform/dos_error.h"
 #include "platform/paths.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
 
 namespace {
 
@@ -17,7 +17,8 @@ class DirectoryStream {
 public:
     explicit DirectoryStream(DIR* stream) : Stream(stream) {}
     ~DirectoryStream() {
-        if (Stream != nullptr) ::closedir(Stream);
+        if (Stream != nullptr)
+            ::closedir(Stream);
     }
     DirectoryStream(const DirectoryStream&) = delete;
     DirectoryStream& operator=(const DirectoryStream&) = delete;
@@ -35,7 +36,8 @@ int ListRegularFiles(const std::string& dir, std::vector<DirectoryEntry>& out) {
     DirectoryStream stream(::opendir(opened.c_str()));
     if (stream.Get() == nullptr) {
         const int err = errno;
-        if (err == ENOENT || err == ENOTDIR) return DosCode::PathNotFound;
+        if (err == ENOENT || err == ENOTDIR)
+            return DosCode::PathNotFound;
         return DosErrorFromErrno(err);
     }
     const int dirFd = ::dirfd(stream.Get());
@@ -43,14 +45,18 @@ int ListRegularFiles(const std::string& dir, std::vector<DirectoryEntry>& out) {
         errno = 0;
         const dirent* entry = ::readdir(stream.Get());
         if (entry == nullptr) {
-            if (errno != 0) return DosErrorFromErrno(errno);
+            if (errno != 0)
+                return DosErrorFromErrno(errno);
             break;
         }
-        if (entry->d_name[0] == '.') continue;
+        if (entry->d_name[0] == '.')
+            continue;
         struct stat info {};
         // Follows symlinks: a link to a regular file counts, a dangling one does not.
-        if (::fstatat(dirFd, entry->d_name, &info, 0) != 0) continue;
-        if (!S_ISREG(info.st_mode)) continue;
+        if (::fstatat(dirFd, entry->d_name, &info, 0) != 0)
+            continue;
+        if (!S_ISREG(info.st_mode))
+            continue;
         DirectoryEntry found;
         found.Name = entry->d_name;
         found.Size = static_cast<std::uint64_t>(info.st_size);
@@ -62,7 +68,8 @@ int ListRegularFiles(const std::string& dir, std::vector<DirectoryEntry>& out) {
 
 bool IsEnterableDirectory(const std::string& path) {
     struct stat info {};
-    if (path.empty() || ::stat(path.c_str(), &info) != 0) return false;
+    if (path.empty() || ::stat(path.c_str(), &info) != 0)
+        return false;
     return S_ISDIR(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
@@ -84,7 +91,8 @@ std::string RunningProgramDirectory() {
     std::vector<char> buffer(4096);
     for (;;) {
         const ssize_t got = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-        if (got < 0) return {};
+        if (got < 0)
+            return {};
         if (static_cast<std::size_t>(got) < buffer.size())
             return DirectoryPart(std::string(buffer.data(), static_cast<std::size_t>(got)));
         buffer.resize(buffer.size() * 2);
@@ -92,12 +100,14 @@ std::string RunningProgramDirectory() {
 }
 
 int RemoveFile(const std::string& path) {
-    if (::unlink(path.c_str()) == 0) return DosCode::Success;
+    if (::unlink(path.c_str()) == 0)
+        return DosCode::Success;
     return DosErrorFromErrno(errno, path);
 }
 
 int RenameFile(const std::string& from, const std::string& to) {
-    if (std::rename(from.c_str(), to.c_str()) == 0) return DosCode::Success;
+    if (std::rename(from.c_str(), to.c_str()) == 0)
+        return DosCode::Success;
     const int err = errno;
     // A missing directory on the target's way is the target's fault.
     return DosErrorFromErrno(err, PathExists(from) ? to : from);

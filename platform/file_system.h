@@ -4,7 +4,7 @@
 #include <vector>
 
 struct DirectoryEntry {
-    std::string Name;          // as the directory holds it
+    std::string Name;  // as the directory holds it
     std::uint64_t Size = 0;
     std::int64_t ModifiedTime = 0;  // seconds since the epoch
 };
@@ -17,9 +17,9 @@ int ListRegularFiles(const std::string& dir, std::vector<DirectoryEntry>& out);
 // A directory that exists and can be entered (search permission). Does not
 // change the current directory.
 bool IsEnterableDirectory(const std::string& path);
-bool IsRegularFile(const std::string& path);         // follows symlinks
-bool IsExecutableFile(const std::string& path);      // regular and executable by us
-bool PathExists(const std::string& path);            // anything, also a dangling symlink
+bool IsRegularFile(const std::string& path);     // follows symlinks
+bool IsExecutableFile(const std::string& path);  // regular and executable by us
+bool PathExists(const std::string& path);        // anything, also a dangling symlink
 
 // The directory of the running program (from /proc/self/exe), ending in "/".
 std::string RunningProgramDirectory();

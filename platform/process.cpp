@@ -2,13 +2,13 @@
 
 #include "platform/dos_error.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 extern char** environ;
 
@@ -50,10 +50,12 @@ class SpawnAttributes {
 public:
     SpawnAttributes() {
         Ready = ::posix_spawnattr_init(&Attributes) == 0;
-        if (!Ready) return;
+        if (!Ready)
+            return;
         sigset_t defaults;
         sigemptyset(&defaults);
-        for (int signal : {SIGINT, SIGQUIT, SIGPIPE, SIGCHLD}) sigaddset(&defaults, signal);
+        for (int signal : {SIGINT, SIGQUIT, SIGPIPE, SIGCHLD})
+            sigaddset(&defaults, signal);
         sigset_t noneBlocked;
         sigemptyset(&noneBlocked);
         ::posix_spawnattr_setsigdefault(&Attributes, &defaults);
@@ -61,24 +63,27 @@ public:
         ::posix_spawnattr_setflags(&Attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     }
     ~SpawnAttributes() {
-        if (Ready) ::posix_spawnattr_destroy(&Attributes);
+        if (Ready)
+            ::posix_spawnattr_destroy(&Attributes);
     }
     SpawnAttributes(const SpawnAttributes&) = delete;
     SpawnAttributes& operator=(const SpawnAttributes&) = delete;
     const posix_spawnattr_t* Get() const { return Ready ? &Attributes : nullptr; }
 
 private:
-    posix_spawnattr_t Attributes {};
+    posix_spawnattr_t Attributes{};
     bool Ready = false;
 };
 
 }  // namespace
 
 int SpawnAndWait(const std::vector<std::string>& argv) {
-    if (argv.empty() || argv.front().empty()) return DosCode::FileNotFound;
+    if (argv.empty() || argv.front().empty())
+        return DosCode::FileNotFound;
     std::vector<char*> arguments;
     arguments.reserve(argv.size() + 1);
-    for (const std::string& word : argv) arguments.push_back(const_cast<char*>(word.c_str()));
+    for (const std::string& word : argv)
+        arguments.push_back(const_cast<char*>(word.c_str()));
     arguments.push_back(nullptr);
 
     // What this program has written so far comes before the child's output.
@@ -88,16 +93,20 @@ int SpawnAndWait(const std::vector<std::string>& argv) {
     const SpawnAttributes attributes;
     const WaitSignalGuard guard;
     pid_t child = 0;
-    const int spawnError =
-        ::posix_spawn(&child, arguments[0], nullptr, attributes.Get(), arguments.data(), environ);
-    if (spawnError != 0) return DosErrorFromErrno(spawnError);
+    const int spawnError = ::posix_spawn(&child, arguments[0], nullptr, attributes.Get(), arguments.data(), environ);
+    if (spawnError != 0)
+        return DosErrorFromErrno(spawnError);
 
     int status = 0;
     for (;;) {
-        if (::waitpid(child, &status, 0) == child) break;
-        if (errno != EINTR) return DosErrorFromErrno(errno);
+        if (::waitpid(child, &status, 0) == child)
+            break;
+        if (errno != EINTR)
+            return DosErrorFromErrno(errno);
     }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
     return DosCode::GeneralFailure;
 }

@@ -1,7 +1,6 @@
 #include "platform/signal_hold.h"
 
-SignalHold::SignalHold()
-{
+SignalHold::SignalHold() {
     sigset_t held;
     sigemptyset(&held);
     sigaddset(&held, SIGINT);
@@ -10,7 +9,6 @@ SignalHold::SignalHold()
     sigprocmask(SIG_BLOCK, &held, &Previous);
 }
 
-SignalHold::~SignalHold()
-{
+SignalHold::~SignalHold() {
     sigprocmask(SIG_SETMASK, &Previous, nullptr);
 }

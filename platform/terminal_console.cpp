@@ -1,14 +1,17 @@
 #include "platform/terminal_console.h"
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
-bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+bool StandardOutputIsTerminal() {
+    return isatty(STDOUT_FILENO) == 1;
+}
 
-bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
+bool StandardInputIsTerminal() {
+    return isatty(STDIN_FILENO) == 1;
+}
 
-void ClearConsoleScreen()
-{
+void ClearConsoleScreen() {
     if (!StandardOutputIsTerminal())
         return;
     std::fputs("\x1b[H\x1b[2J", stdout);

@@ -1,18 +1,18 @@
 #include "platform/terminal_session.h"
 
+#include <curses.h>
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <unistd.h>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <curses.h>
-#include <langinfo.h>
-#include <sys/ioctl.h>
-#include <term.h>
 #include <thread>
-#include <unistd.h>
-#include "screen/terminal_colours.h"
 #include "platform/terminal_console.h"
+#include "screen/terminal_colours.h"
 #include "screen/terminal_glyphs.h"
 #include "screen/terminal_key_map.h"
 
@@ -207,7 +207,7 @@ void TerminalSession::InstallSignalHandlers() {
         return;
     ActiveRestore = &Restore;
     RestoreArmed = 1;
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = RestoreTerminalAndReraise;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND | SA_NODEFER;
@@ -258,10 +258,14 @@ void TerminalSession::Render() {
                 continue;
             TerminalLook look = LookForAttribute(cell.Attr, Colours);
             attr_t attrs = A_NORMAL;
-            if (look.Bold) attrs |= A_BOLD;
-            if (look.Reverse) attrs |= A_REVERSE;
-            if (look.Underline) attrs |= A_UNDERLINE;
-            if (look.Invisible) attrs |= A_INVIS;
+            if (look.Bold)
+                attrs |= A_BOLD;
+            if (look.Reverse)
+                attrs |= A_REVERSE;
+            if (look.Underline)
+                attrs |= A_UNDERLINE;
+            if (look.Invisible)
+                attrs |= A_INVIS;
             short pair = Colours > 0 ? PairFor(look.Foreground, look.Background) : 0;
             char32_t c = cell.Char;
             if (Utf8) {
@@ -320,7 +324,7 @@ std::uint16_t TerminalSession::NextKey(bool wait) {
         return key;
     }
     if (!Started)
-        return wait ? Key::Escape : 0;   // nothing to read from: let the caller leave
+        return wait ? Key::Escape : 0;  // nothing to read from: let the caller leave
     nodelay(stdscr, wait ? FALSE : TRUE);
     int failures = 0;
     for (;;) {
@@ -383,7 +387,7 @@ std::uint16_t TerminalSession::EscapeOrSequence() {
     for (;;) {
         wint_t c = 0;
         if (get_wch(&c) != OK)
-            return 0;   // cut short: dropped
+            return 0;  // cut short: dropped
         if (c >= 0x40 && c <= 0x7E)
             return PcKeyForEscapeSequence(static_cast<char>(introducer), parameters, static_cast<char>(c));
         if (length + 1 < sizeof parameters)

@@ -1,9 +1,9 @@
 #pragma once
+#include <termios.h>
 #include <csignal>
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <termios.h>
 #include "screen/terminal_device.h"
 
 struct screen;
@@ -64,14 +64,14 @@ private:
     bool Sized = false;
     bool Probed = false;
     bool ProbeOk = false;
-    int Colours = 0;          // colours the terminal has; 0 when NO_COLOR or none
+    int Colours = 0;  // colours the terminal has; 0 when NO_COLOR or none
     bool Utf8 = true;
     bool DefaultColours = false;
     screen* Term = nullptr;
     bool Started = false;
     std::deque<std::uint16_t> Pending;
     MousePoint Mouse;
-    std::map<int, short> Pairs;   // colour pairs made so far
+    std::map<int, short> Pairs;  // colour pairs made so far
     RestoreState Restore;
     struct sigaction OldActions[10] = {};
     bool HandlersInstalled = false;

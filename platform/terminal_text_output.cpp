@@ -1,10 +1,10 @@
 #include "platform/terminal_text_output.h"
 
+#include <langinfo.h>
+#include <locale.h>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <langinfo.h>
-#include <locale.h>
 #include "platform/terminal_console.h"
 
 void StandardTextOutput::Write(const std::string& bytes) {

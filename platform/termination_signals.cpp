@@ -4,11 +4,12 @@ namespace {
 // A handler can reach only static data; this is all it writes.
 volatile std::sig_atomic_t Recorded = 0;
 
-void RecordSignal(int signal) { Recorded = signal; }
+void RecordSignal(int signal) {
+    Recorded = signal;
+}
 }  // namespace
 
-DeferredTermination::DeferredTermination()
-{
+DeferredTermination::DeferredTermination() {
     Recorded = 0;
     struct sigaction record {};
     record.sa_handler = RecordSignal;
@@ -18,16 +19,16 @@ DeferredTermination::DeferredTermination()
     ::sigaction(SIGHUP, &record, &SavedHangup);
 }
 
-DeferredTermination::~DeferredTermination()
-{
+DeferredTermination::~DeferredTermination() {
     ::sigaction(SIGTERM, &SavedTerminate, nullptr);
     ::sigaction(SIGHUP, &SavedHangup, nullptr);
 }
 
-int DeferredTermination::PendingSignal() const { return Recorded; }
+int DeferredTermination::PendingSignal() const {
+    return Recorded;
+}
 
-void RaiseAgain(int signal)
-{
+void RaiseAgain(int signal) {
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     sigemptyset(&standard.sa_mask);

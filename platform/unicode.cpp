@@ -19,7 +19,9 @@ locale_t Utf8Locale() {
     return locale;
 }
 
-bool IsAsciiCapital(char32_t c) { return c >= U'A' && c <= U'Z'; }
+bool IsAsciiCapital(char32_t c) {
+    return c >= U'A' && c <= U'Z';
+}
 
 }  // namespace
 

@@ -59,7 +59,7 @@ int CellScreen::Write(int row, int column, std::u32string_view text, std::uint8_
             break;
         int width = DisplayWidth(c);
         if (width == 0)
-            continue;   // combining marks and the like have no cell of their own
+            continue;  // combining marks and the like have no cell of their own
         if (column >= 1)
             Put(row, column, c, attr);
         column += width;

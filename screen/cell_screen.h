@@ -16,7 +16,7 @@ struct Cell {
 // A saved rectangle of cells (rows and columns 1-based, inclusive).
 struct CellBlock {
     int Top = 1, Left = 1, Bottom = 0, Right = 0;
-    std::vector<Cell> Cells;   // row by row
+    std::vector<Cell> Cells;  // row by row
 };
 
 // The screen as memory: W x H cells, each a code point and a PC text
@@ -49,7 +49,10 @@ public:
     // Puts a saved block back at its place, clipped to the current size.
     void Restore(const CellBlock& block);
 
-    void SetCursor(int row, int column) { CursorRowValue = row; CursorColumnValue = column; }
+    void SetCursor(int row, int column) {
+        CursorRowValue = row;
+        CursorColumnValue = column;
+    }
     int CursorRow() const { return CursorRowValue; }
     int CursorColumn() const { return CursorColumnValue; }
     void ShowCursor(bool visible) { CursorShown = visible; }
@@ -63,7 +66,9 @@ public:
 private:
     bool Inside(int row, int column) const { return row >= 1 && row <= H && column >= 1 && column <= W; }
     Cell& CellAt(int row, int column) { return Cells[static_cast<std::size_t>((row - 1) * W + (column - 1))]; }
-    const Cell& CellAt(int row, int column) const { return Cells[static_cast<std::size_t>((row - 1) * W + (column - 1))]; }
+    const Cell& CellAt(int row, int column) const {
+        return Cells[static_cast<std::size_t>((row - 1) * W + (column - 1))];
+    }
     // Overwriting one half of a double-width character blanks the other half.
     void Unpair(int row, int column);
     void SetCell(int row, int column, const Cell& cell);

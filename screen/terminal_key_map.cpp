@@ -4,13 +4,20 @@
 
 std::uint16_t PcKeyForCharacter(std::uint32_t c) {
     switch (c) {
-    case 0x0D: return Key::Enter;
-    case 0x0A: return Key::CtrlEnter;
-    case 0x1B: return Key::Escape;
-    case 0x09: return Key::Tab;
-    case 0x20: return Key::Space;
-    case 0x7F: return Key::Backspace;   // what most terminals send for Backspace
-    default: break;
+    case 0x0D:
+        return Key::Enter;
+    case 0x0A:
+        return Key::CtrlEnter;
+    case 0x1B:
+        return Key::Escape;
+    case 0x09:
+        return Key::Tab;
+    case 0x20:
+        return Key::Space;
+    case 0x7F:
+        return Key::Backspace;  // what most terminals send for Backspace
+    default:
+        break;
     }
     if (c < 0x7F)
         return static_cast<std::uint16_t>(c);
@@ -22,25 +29,43 @@ std::uint16_t PcKeyForFunctionKey(int code) {
     if (code >= KEY_F(1) && code <= KEY_F(10))
         return static_cast<std::uint16_t>((0x3B + (code - KEY_F(1))) << 8);
     switch (code) {
-    case KEY_UP: return Key::Up;
-    case KEY_DOWN: return Key::Down;
-    case KEY_LEFT: return Key::Left;
-    case KEY_RIGHT: return Key::Right;
-    case KEY_PPAGE: return Key::PageUp;
-    case KEY_NPAGE: return Key::PageDown;
-    case KEY_HOME: return Key::Home;
-    case KEY_END: return Key::End;
-    case KEY_IC: return Key::Insert;
-    case KEY_DC: return Key::Delete;
-    case KEY_BTAB: return Key::ShiftTab;
-    case KEY_ENTER: return Key::Enter;
-    case KEY_BACKSPACE: return Key::Backspace;
+    case KEY_UP:
+        return Key::Up;
+    case KEY_DOWN:
+        return Key::Down;
+    case KEY_LEFT:
+        return Key::Left;
+    case KEY_RIGHT:
+        return Key::Right;
+    case KEY_PPAGE:
+        return Key::PageUp;
+    case KEY_NPAGE:
+        return Key::PageDown;
+    case KEY_HOME:
+        return Key::Home;
+    case KEY_END:
+        return Key::End;
+    case KEY_IC:
+        return Key::Insert;
+    case KEY_DC:
+        return Key::Delete;
+    case KEY_BTAB:
+        return Key::ShiftTab;
+    case KEY_ENTER:
+        return Key::Enter;
+    case KEY_BACKSPACE:
+        return Key::Backspace;
     // Keypad keys some terminals send in application mode.
-    case KEY_A1: return Key::Home;
-    case KEY_A3: return Key::PageUp;
-    case KEY_C1: return Key::End;
-    case KEY_C3: return Key::PageDown;
-    default: return 0;
+    case KEY_A1:
+        return Key::Home;
+    case KEY_A3:
+        return Key::PageUp;
+    case KEY_C1:
+        return Key::End;
+    case KEY_C3:
+        return Key::PageDown;
+    default:
+        return 0;
     }
 }
 
@@ -56,33 +81,54 @@ std::uint16_t PcKeyForMouseButtons(unsigned long buttonState) {
 
 std::uint16_t PcKeyForEscapeSequence(char introducer, const char* parameters, char final) {
     switch (final) {
-    case 'A': return Key::Up;
-    case 'B': return Key::Down;
-    case 'C': return Key::Right;
-    case 'D': return Key::Left;
-    case 'H': return Key::Home;
-    case 'F': return Key::End;
-    case 'Z': return Key::ShiftTab;
-    case 'P': case 'Q': case 'R': case 'S':
+    case 'A':
+        return Key::Up;
+    case 'B':
+        return Key::Down;
+    case 'C':
+        return Key::Right;
+    case 'D':
+        return Key::Left;
+    case 'H':
+        return Key::Home;
+    case 'F':
+        return Key::End;
+    case 'Z':
+        return Key::ShiftTab;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
         return introducer == 'O' ? static_cast<std::uint16_t>((0x3B + (final - 'P')) << 8) : 0;
-    case '~': break;
-    default: return 0;
+    case '~':
+        break;
+    default:
+        return 0;
     }
     int number = 0;
     for (const char* p = parameters; *p >= '0' && *p <= '9'; ++p)
         number = number * 10 + (*p - '0');
     switch (number) {
-    case 1: case 7: return Key::Home;
-    case 2: return Key::Insert;
-    case 3: return Key::Delete;
-    case 4: case 8: return Key::End;
-    case 5: return Key::PageUp;
-    case 6: return Key::PageDown;
-    default: break;
+    case 1:
+    case 7:
+        return Key::Home;
+    case 2:
+        return Key::Insert;
+    case 3:
+        return Key::Delete;
+    case 4:
+    case 8:
+        return Key::End;
+    case 5:
+        return Key::PageUp;
+    case 6:
+        return Key::PageDown;
+    default:
+        break;
     }
     if (number >= 11 && number <= 15)
-        return static_cast<std::uint16_t>((0x3B + (number - 11)) << 8);   // F1 to F5
+        return static_cast<std::uint16_t>((0x3B + (number - 11)) << 8);  // F1 to F5
     if (number >= 17 && number <= 21)
-        return static_cast<std::uint16_t>((0x40 + (number - 17)) << 8);   // F6 to F10
+        return static_cast<std::uint16_t>((0x40 + (number - 17)) << 8);  // F6 to F10
     return 0;
 }

@@ -17,7 +17,7 @@ constexpr std::uint16_t F1 = 0x3B00;
 constexpr std::uint16_t F7 = 0x4100;
 constexpr std::uint16_t F8 = 0x4200;
 constexpr std::uint16_t Enter = 0x1C0D;
-constexpr std::uint16_t CtrlEnter = 0x1C0A;   // Ctrl-J
+constexpr std::uint16_t CtrlEnter = 0x1C0A;  // Ctrl-J
 constexpr std::uint16_t Escape = 0x011B;
 constexpr std::uint16_t Tab = 0x0F09;
 constexpr std::uint16_t ShiftTab = 0x0F00;
@@ -31,8 +31,12 @@ constexpr std::uint16_t MouseBoth = 0xED00;
 constexpr std::uint16_t ScreenResized = 0xFFFF;
 
 // The key word of a control or printable character typed alone.
-constexpr std::uint16_t Char(char c) { return static_cast<std::uint8_t>(c); }
-constexpr std::uint16_t Ctrl(char letter) { return static_cast<std::uint16_t>(letter & 0x1F); }
+constexpr std::uint16_t Char(char c) {
+    return static_cast<std::uint8_t>(c);
+}
+constexpr std::uint16_t Ctrl(char letter) {
+    return static_cast<std::uint16_t>(letter & 0x1F);
+}
 }  // namespace Key
 
 // Screen cell of the last mouse button read (1-based; 0 when none yet).

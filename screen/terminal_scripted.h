@@ -21,7 +21,7 @@ public:
 
     void AddKeys(std::initializer_list<std::uint16_t> keys);
     void AddKey(std::uint16_t key);
-    void AddText(const char* text);          // one key word per byte
+    void AddText(const char* text);  // one key word per byte
     void AddMouse(std::uint16_t button, int row, int column);
     void AddResize(int width, int height);
     std::size_t KeysLeft() const { return Script.size(); }

@@ -1,7 +1,8 @@
 # Shared by the README's commands.
 
 packages=(cmake g++ ninja-build pkg-config libncurses-dev libzip-dev googletest
-          libgtest-dev libgmock-dev libbenchmark-dev zip unzip tmux locales)
+          libgtest-dev libgmock-dev libbenchmark-dev zip unzip tmux locales
+          clang-format git)
 
 install_missing_packages() {
   local missing=()
@@ -23,4 +24,10 @@ configure_and_build() {
   echo "== building $dir ($type)"
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
   cmake --build "$dir" -j "$(nproc)"
+}
+
+# Fails, naming the files, when a source file differs from .clang-format's style.
+check_format() {
+  echo "== format check"
+  git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 }

@@ -14,26 +14,22 @@ constexpr std::size_t CentralHeaderSize = 46;
 constexpr std::array<unsigned char, 4> EndSignature{0x50, 0x4B, 0x05, 0x06};
 constexpr std::array<unsigned char, 4> CentralSignature{0x50, 0x4B, 0x01, 0x02};
 
-void Check(int code)
-{
+void Check(int code) {
     if (code != 0)
         EndProgram(code);
 }
 
-std::uint16_t Word16(const unsigned char* bytes)
-{
+std::uint16_t Word16(const unsigned char* bytes) {
     return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
 }
 
-std::uint32_t Word32(const unsigned char* bytes)
-{
+std::uint32_t Word32(const unsigned char* bytes) {
     return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
            (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
 }
 
 // Reads exactly count bytes; a read that comes short ends the program with 100.
-void ReadExactly(FileHandle& file, unsigned char* buffer, std::size_t count)
-{
+void ReadExactly(FileHandle& file, unsigned char* buffer, std::size_t count) {
     std::size_t total = 0;
     while (total < count) {
         std::size_t got = 0;
@@ -44,24 +40,21 @@ void ReadExactly(FileHandle& file, unsigned char* buffer, std::size_t count)
     }
 }
 
-std::string ReadText(FileHandle& file, std::size_t count)
-{
+std::string ReadText(FileHandle& file, std::size_t count) {
     std::string text(count, '\0');
     if (count > 0)
         ReadExactly(file, reinterpret_cast<unsigned char*>(text.data()), count);
     return text;
 }
 
-void SeekTo(FileHandle& file, std::int64_t offset)
-{
+void SeekTo(FileHandle& file, std::int64_t offset) {
     std::int64_t position = 0;
     Check(file.Seek(offset, position));
 }
 
 }  // namespace
 
-ArchiveReaderOptions BuilderReaderOptions()
-{
+ArchiveReaderOptions BuilderReaderOptions() {
     ArchiveReaderOptions options;
     options.OpenForWriting = true;
     options.DatePicture = "mm-dd-yy";
@@ -72,8 +65,7 @@ ArchiveReaderOptions BuilderReaderOptions()
     return options;
 }
 
-ArchiveReaderOptions ExtractorReaderOptions(const std::string& datePicture, const std::string& timePicture)
-{
+ArchiveReaderOptions ExtractorReaderOptions(const std::string& datePicture, const std::string& timePicture) {
     ArchiveReaderOptions options;
     options.OpenForWriting = false;
     options.DatePicture = datePicture;
@@ -84,8 +76,7 @@ ArchiveReaderOptions ExtractorReaderOptions(const std::string& datePicture, cons
     return options;
 }
 
-std::uint16_t FindCentralDirectory(FileHandle& file, const std::string& path, const ArchiveReaderOptions& options)
-{
+std::uint16_t FindCentralDirectory(FileHandle& file, const std::string& path, const ArchiveReaderOptions& options) {
     const int openCode = options.OpenForWriting ? file.OpenForReadWrite(path) : file.OpenForReading(path);
     if (openCode == DosCode::PathNotFound || openCode == DosCode::DriveNotReady)
         EndProgram(openCode);
@@ -96,7 +87,7 @@ std::uint16_t FindCentralDirectory(FileHandle& file, const std::string& path, co
     Check(file.Size(size));
     std::vector<unsigned char> buffer;
     std::int64_t window = 0;
-    std::int64_t found = -1;   // offset of the end record inside the window
+    std::int64_t found = -1;  // offset of the end record inside the window
     for (;;) {
         window = std::min({window + EndSearchStep, size, EndSearchLimit});
         buffer.resize(static_cast<std::size_t>(window));
@@ -104,7 +95,8 @@ std::uint16_t FindCentralDirectory(FileHandle& file, const std::string& path, co
         ReadExactly(file, buffer.data(), buffer.size());
         // Only a record whose 22 bytes all lie in the file counts.
         for (std::size_t at = 0; at + EndRecordSize <= buffer.size(); ++at) {
-            if (std::equal(EndSignature.begin(), EndSignature.end(), buffer.begin() + static_cast<std::ptrdiff_t>(at))) {
+            if (std::equal(EndSignature.begin(), EndSignature.end(),
+                           buffer.begin() + static_cast<std::ptrdiff_t>(at))) {
                 found = static_cast<std::int64_t>(at);
                 break;
             }
@@ -122,9 +114,10 @@ std::uint16_t FindCentralDirectory(FileHandle& file, const std::string& path, co
     return Word16(record + 10);
 }
 
-CentralEntry ReadCentralEntry(FileHandle& file, const ArchiveReaderOptions& options,
-                              const PictureSeparators& separators, StringTextDevice& device)
-{
+CentralEntry ReadCentralEntry(FileHandle& file,
+                              const ArchiveReaderOptions& options,
+                              const PictureSeparators& separators,
+                              StringTextDevice& device) {
     std::array<unsigned char, CentralHeaderSize> header{};
     ReadExactly(file, header.data(), header.size());
     if (!std::equal(CentralSignature.begin(), CentralSignature.end(), header.begin()))

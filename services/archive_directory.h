@@ -7,12 +7,12 @@
 
 // How the two programs read an archive's central directory differently.
 struct ArchiveReaderOptions {
-    bool OpenForWriting = false;   // the builder opens the archive read/write
+    bool OpenForWriting = false;  // the builder opens the archive read/write
     std::string DatePicture;
     std::string TimePicture;
-    bool BlankMorningMark = false; // a time ending in "a" shows a blank there
-    int OpenFailureCode = 8;       // open failed other than "path not found" / "drive not ready"
-    int NoEndRecordCode = 9;       // no end record, or a directory spread over disks
+    bool BlankMorningMark = false;  // a time ending in "a" shows a blank there
+    int OpenFailureCode = 8;        // open failed other than "path not found" / "drive not ready"
+    int NoEndRecordCode = 9;        // no end record, or a directory spread over disks
 };
 
 // The builder's reading: read/write open, dates "mm-dd-yy", times "hh:mm".
@@ -31,10 +31,10 @@ struct CentralEntry {
     // name padded to 12, size in 9, date in 10, time in 7, a blank, the
     // comment; at most 255 characters (a longer comment keeps what fits).
     std::string Line;
-    std::string Name;      // the whole stored name, path included
-    std::string Comment;   // the whole stored comment
+    std::string Name;     // the whole stored name, path included
+    std::string Comment;  // the whole stored comment
     std::uint32_t Size = 0;
-    std::uint32_t DosStamp = 0;   // DOS time in the low 16 bits, date in the high
+    std::uint32_t DosStamp = 0;  // DOS time in the low 16 bits, date in the high
 };
 
 // Opens the archive into file, leaves it at the first central directory entry
@@ -45,5 +45,7 @@ std::uint16_t FindCentralDirectory(FileHandle& file, const std::string& path, co
 
 // Reads the entry at the file's position and leaves the file at the next one.
 // Ends the program with 99 for a wrong signature, 100 for a short read.
-CentralEntry ReadCentralEntry(FileHandle& file, const ArchiveReaderOptions& options,
-                              const PictureSeparators& separators, StringTextDevice& device);
+CentralEntry ReadCentralEntry(FileHandle& file,
+                              const ArchiveReaderOptions& options,
+                              const PictureSeparators& separators,
+                              StringTextDevice& device);

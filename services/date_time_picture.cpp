@@ -10,50 +10,64 @@ constexpr int MaxYear = 3999;
 constexpr std::int32_t SecondsPerDay = 86400;
 constexpr std::size_t NumberWidth = 40;
 
-const std::array<const char*, 12> MonthNames = {
-    "January", "February", "March",     "April",   "May",      "June",
-    "July",    "August",   "September", "October", "November", "December"};
+const std::array<const char*, 12> MonthNames = {"January", "February", "March",     "April",   "May",      "June",
+                                                "July",    "August",   "September", "October", "November", "December"};
 const std::array<const char*, 7> DayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                              "Thursday", "Friday", "Saturday"};
 
-int FullYear(int y) { return y < 100 ? 1900 + y : y; }
+int FullYear(int y) {
+    return y < 100 ? 1900 + y : y;
+}
 
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+char Lower(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+char Upper(char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+bool IsUpper(char c) {
+    return c >= 'A' && c <= 'Z';
+}
 
 // Finds the field of letter: its first lower-case run, else its first
 // upper-case run, each extended over the same letter in either case.
 bool FindPictureField(const std::string& picture, char letter, std::size_t& first, std::size_t& last) {
     std::size_t at = picture.find(Lower(letter));
-    if (at == std::string::npos) at = picture.find(Upper(letter));
-    if (at == std::string::npos) return false;
+    if (at == std::string::npos)
+        at = picture.find(Upper(letter));
+    if (at == std::string::npos)
+        return false;
     first = at;
     last = at;
-    while (last + 1 < picture.size() && Lower(picture[last + 1]) == Lower(letter)) ++last;
+    while (last + 1 < picture.size() && Lower(picture[last + 1]) == Lower(letter))
+        ++last;
     return true;
 }
 
 // Fills the field right to left from the right end of the replacement.
 void MergeNumber(std::string& picture, char letter, long long number) {
     std::size_t first, last;
-    if (!FindPictureField(picture, letter, first, last)) return;
+    if (!FindPictureField(picture, letter, first, last))
+        return;
     std::string digits = std::to_string(number);
-    if (digits.size() < NumberWidth) digits.insert(0, NumberWidth - digits.size(), ' ');
+    if (digits.size() < NumberWidth)
+        digits.insert(0, NumberWidth - digits.size(), ' ');
     std::size_t source = digits.size();
     std::size_t target = last + 1;
     while (target > first && source > 0) {
         --target;
         --source;
         char c = digits[source];
-        if (c == ' ' && !IsUpper(picture[target])) c = '0';
+        if (c == ' ' && !IsUpper(picture[target]))
+            c = '0';
         picture[target] = c;
     }
 }
 
 void MergeName(std::string& picture, char letter, const std::string& name) {
     std::size_t first, last;
-    if (!FindPictureField(picture, letter, first, last)) return;
+    if (!FindPictureField(picture, letter, first, last))
+        return;
     const std::size_t length = last - first + 1;
     std::string text = name.substr(0, length);
     text.resize(length, ' ');
@@ -76,19 +90,38 @@ void ReplacePictureChar(std::string& picture, char c, const std::string& with) {
     picture = result;
 }
 
-std::string MonthName(int m) { return m >= 1 && m <= 12 ? MonthNames[m - 1] : ""; }
-std::string DayName(int w) { return w >= 0 && w <= 6 ? DayNames[w] : ""; }
+std::string MonthName(int m) {
+    return m >= 1 && m <= 12 ? MonthNames[m - 1] : "";
+}
+std::string DayName(int w) {
+    return w >= 0 && w <= 6 ? DayNames[w] : "";
+}
 
 }  // namespace
 
-bool IsLeapYear(int y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
+bool IsLeapYear(int y) {
+    return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+}
 
 int DaysInMonth(int m, int y) {
     switch (m) {
-    case 1: case 3: case 5: case 7: case 8: case 10: case 12: return 31;
-    case 4: case 6: case 9: case 11: return 30;
-    case 2: return IsLeapYear(y) ? 29 : 28;
-    default: return 0;
+    case 1:
+    case 3:
+    case 5:
+    case 7:
+    case 8:
+    case 10:
+    case 12:
+        return 31;
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+        return 30;
+    case 2:
+        return IsLeapYear(y) ? 29 : 28;
+    default:
+        return 0;
     }
 }
 
@@ -99,8 +132,10 @@ bool ValidDate(int d, int m, int y) {
 
 std::int32_t DayNumber(int d, int m, int y) {
     y = FullYear(y);
-    if (!ValidDate(d, m, y)) return BadDate;
-    if (y == MinYear && m <= 2) return m == 1 ? d - 1 : d + 30;
+    if (!ValidDate(d, m, y))
+        return BadDate;
+    if (y == MinYear && m <= 2)
+        return m == 1 ? d - 1 : d + 30;
     if (m > 2) {
         m -= 3;
     } else {
@@ -112,7 +147,8 @@ std::int32_t DayNumber(int d, int m, int y) {
 }
 
 int DayOfWeek(std::int32_t dayNumber) {
-    if (dayNumber == BadDate) return 7;
+    if (dayNumber == BadDate)
+        return 7;
     return static_cast<int>((dayNumber + 6) % 7);
 }
 
@@ -163,45 +199,64 @@ std::string TimeText(const std::string& picture, std::int32_t t, const PictureSe
     }
     // The "m" of "am"/"pm" goes in only after the minute field is merged, and
     // before the separator (which may be longer than one byte) moves positions.
-    if (ePosition != std::string::npos) text[ePosition] = 'm';
+    if (ePosition != std::string::npos)
+        text[ePosition] = 'm';
     ReplacePictureChar(text, ':', separators.TimeSeparator);
     return text;
 }
 
-std::string InternationalDatePicture(bool year4, bool zeroPad, const CountrySettings& country,
+std::string InternationalDatePicture(bool year4,
+                                     bool zeroPad,
+                                     const CountrySettings& country,
                                      PictureSeparators& separators) {
-    if (!country.Available) return {};
+    if (!country.Available)
+        return {};
     std::string picture;
     switch (country.DateOrder) {
-    case 1: picture = "dd/mm/yyyy"; break;
-    case 2: picture = year4 ? "yyyy/mm/dd" : "yy/mm/dd"; break;
-    default: picture = "mm/dd/yyyy"; break;
+    case 1:
+        picture = "dd/mm/yyyy";
+        break;
+    case 2:
+        picture = year4 ? "yyyy/mm/dd" : "yy/mm/dd";
+        break;
+    default:
+        picture = "mm/dd/yyyy";
+        break;
     }
     if (country.DateOrder != 2) {
         if (!zeroPad) {
             picture[0] = Upper(picture[0]);
             picture[1] = Upper(picture[1]);
         }
-        if (!year4) picture.resize(8);
+        if (!year4)
+            picture.resize(8);
     }
     separators.DateSeparator = country.DateSeparator;
     return picture;
 }
 
-std::string InternationalTimePicture(bool seconds, bool zeroHour, bool spaceBeforeT, bool withE,
-                                     const CountrySettings& country, PictureSeparators& separators) {
-    if (!country.Available) return {};
+std::string InternationalTimePicture(bool seconds,
+                                     bool zeroHour,
+                                     bool spaceBeforeT,
+                                     bool withE,
+                                     const CountrySettings& country,
+                                     PictureSeparators& separators) {
+    if (!country.Available)
+        return {};
     std::string picture = "hh:mm:ss";
     if (!zeroHour) {
         picture[0] = 'H';
         picture[1] = 'H';
     }
-    if (!seconds) picture.resize(5);
+    if (!seconds)
+        picture.resize(5);
     separators.TimeSeparator = country.TimeSeparator;
     if (country.Clock12) {
-        if (spaceBeforeT) picture += ' ';
+        if (spaceBeforeT)
+            picture += ' ';
         picture += 't';
-        if (withE) picture += 'e';
+        if (withE)
+            picture += 'e';
     }
     return picture;
 }

@@ -26,7 +26,13 @@ std::string TimeText(const std::string& picture, std::int32_t t, const PictureSe
 
 // The country's pictures; they also set the matching separator. An empty
 // picture when the country settings are not available.
-std::string InternationalDatePicture(bool year4, bool zeroPad, const CountrySettings& country,
+std::string InternationalDatePicture(bool year4,
+                                     bool zeroPad,
+                                     const CountrySettings& country,
                                      PictureSeparators& separators);
-std::string InternationalTimePicture(bool seconds, bool zeroHour, bool spaceBeforeT, bool withE,
-                                     const CountrySettings& country, PictureSeparators& separators);
+std::string InternationalTimePicture(bool seconds,
+                                     bool zeroHour,
+                                     bool spaceBeforeT,
+                                     bool withE,
+                                     const CountrySettings& country,
+                                     PictureSeparators& separators);

@@ -18,30 +18,38 @@ constexpr std::size_t MaxFieldChars = 255;
 constexpr std::size_t WriteChunk = 255;
 constexpr std::size_t LongDescriptionChars = 60;
 
-bool IsLineEnd(char c) { return c == CarriageReturn || c == LineFeed || c == CtrlZ; }
+bool IsLineEnd(char c) {
+    return c == CarriageReturn || c == LineFeed || c == CtrlZ;
+}
 
 // At most limit bytes of text, cut back so that no character is split.
 std::string CutBytes(const std::string& text, std::size_t limit) {
-    if (text.size() <= limit) return text;
+    if (text.size() <= limit)
+        return text;
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t next = pos + CharBytes(text, pos);
-        if (next > limit) break;
+        if (next > limit)
+            break;
         pos = next;
     }
     return text.substr(0, pos);
 }
 
-std::string Content(const DescriptionLine& line) { return line.substr(0, LineLength(line)); }
+std::string Content(const DescriptionLine& line) {
+    return line.substr(0, LineLength(line));
+}
 
-std::size_t Offset(std::size_t found) { return found == std::string::npos ? NotFound : found; }
+std::size_t Offset(std::size_t found) {
+    return found == std::string::npos ? NotFound : found;
+}
 
 // Where a line's name stands. A quoted name lies between the quotes; the
 // token is the name with its quotes.
 struct NameToken {
     bool Valid = false;
-    std::size_t Start = 0, Length = 0;   // the name itself
-    std::size_t End = 0;                 // first byte after the token (after the closing quote)
+    std::size_t Start = 0, Length = 0;  // the name itself
+    std::size_t End = 0;                // first byte after the token (after the closing quote)
 };
 
 NameToken FindName(const std::string& text) {
@@ -49,7 +57,8 @@ NameToken FindName(const std::string& text) {
     if (!text.empty() && text[0] == Quote) {
         const std::size_t close = text.find(Quote, 1);
         const std::size_t mark = text.find(FieldMark);
-        if (close == std::string::npos || (mark != std::string::npos && mark < close)) return token;
+        if (close == std::string::npos || (mark != std::string::npos && mark < close))
+            return token;
         token.Start = 1;
         token.Length = close - 1;
         token.End = close + 1;
@@ -78,7 +87,8 @@ bool OpenDescriptionFile(const std::string& name, DescriptionFile& file) {
 }
 
 void CloseDescriptionFile(DescriptionFile& file) {
-    if (!file.Opened) return;
+    if (!file.Opened)
+        return;
     file.Reader.Close();
     file.Opened = false;
 }
@@ -88,42 +98,53 @@ void ReadDescriptionLine(TextReader& file, DescriptionLine& line) {
     // A few bytes past the limit are kept so that the cut can step back to a
     // character boundary; the rest of an overlong line is skipped.
     const std::size_t keep = MaxReadLength + 4;
-    bool ended = false;   // a zero byte ends the text of the line
+    bool ended = false;  // a zero byte ends the text of the line
     for (;;) {
         const char c = file.ReadChar();
-        if (IsLineEnd(c)) break;
-        if (ended) continue;
+        if (IsLineEnd(c))
+            break;
+        if (ended)
+            continue;
         if (c == '\0') {
             ended = true;
             continue;
         }
-        if (line.size() < keep) line += c;
+        if (line.size() < keep)
+            line += c;
     }
-    if (line.size() > MaxReadLength) line = CutBytes(line, MaxReadLength);
+    if (line.size() > MaxReadLength)
+        line = CutBytes(line, MaxReadLength);
 
     // A second line-end character right after the first belongs to the same line end.
     const std::int64_t position = file.LinePosition();
     const char next = file.ReadChar();
-    if (!IsLineEnd(next)) file.SeekLine(position);
+    if (!IsLineEnd(next))
+        file.SeekLine(position);
 }
 
 bool WriteDescriptionLine(TextWriter& file, const DescriptionLine& line) {
     const std::string text = Content(line);
     for (std::size_t pos = 0; pos < text.size(); pos += WriteChunk) {
-        if (file.Write(text.substr(pos, WriteChunk)) != DosCode::Success) return false;
+        if (file.Write(text.substr(pos, WriteChunk)) != DosCode::Success)
+            return false;
     }
     return true;
 }
 
-int OpenTextForReading(TextReader& file, const std::string& name) { return file.Open(name); }
+int OpenTextForReading(TextReader& file, const std::string& name) {
+    return file.Open(name);
+}
 
-int CreateTextForWriting(TextWriter& file, const std::string& name) { return file.Create(name); }
+int CreateTextForWriting(TextWriter& file, const std::string& name) {
+    return file.Create(name);
+}
 
 bool FindField(const DescriptionLine& line, char code, std::size_t& start, std::size_t& length) {
     const std::string text = Content(line);
     if (code == NameField) {
         const NameToken name = FindName(text);
-        if (!name.Valid) return false;
+        if (!name.Valid)
+            return false;
         start = name.Start;
         length = name.Length;
         return true;
@@ -131,13 +152,16 @@ bool FindField(const DescriptionLine& line, char code, std::size_t& start, std::
     std::size_t fieldStart;
     if (code == DescriptionField) {
         const std::size_t space = text.find(' ', DescriptionSearchStart(text));
-        if (space == std::string::npos) return false;
+        if (space == std::string::npos)
+            return false;
         const std::size_t mark = text.find(FieldMark);
-        if (mark != std::string::npos && mark <= space) return false;
+        if (mark != std::string::npos && mark <= space)
+            return false;
         fieldStart = space + 1;
     } else {
         const std::size_t at = text.find(std::string{FieldMark, code});
-        if (at == std::string::npos) return false;
+        if (at == std::string::npos)
+            return false;
         fieldStart = at + 2;
     }
     const std::size_t nextMark = text.find(FieldMark, fieldStart);
@@ -148,7 +172,8 @@ bool FindField(const DescriptionLine& line, char code, std::size_t& start, std::
 
 std::string GetField(const DescriptionLine& line, char code) {
     std::size_t start = 0, length = 0;
-    if (!FindField(line, code, start, length)) return {};
+    if (!FindField(line, code, start, length))
+        return {};
     return CutChars(line.substr(start, length), MaxFieldChars);
 }
 
@@ -159,7 +184,8 @@ void SetField(DescriptionLine& line, char code, const std::string& text) {
     if (code == NameField) {
         // The whole token is replaced, so that quotes come and go with the blank.
         const NameToken name = FindName(line);
-        if (found) LineDeleteAt(line, 0, name.End);
+        if (found)
+            LineDeleteAt(line, 0, name.End);
         LineInsertAt(line, NameForLine(text), 0);
         return;
     }
@@ -176,12 +202,14 @@ void SetField(DescriptionLine& line, char code, const std::string& text) {
 }
 
 bool IsLongLine(const DescriptionLine& line) {
-    if (Content(line).find(FieldMark) != std::string::npos) return true;
+    if (Content(line).find(FieldMark) != std::string::npos)
+        return true;
     return CharCount(GetField(line, DescriptionField)) >= LongDescriptionChars;
 }
 
 std::string NameForLine(const std::string& name) {
-    if (name.find(' ') == std::string::npos) return name;
+    if (name.find(' ') == std::string::npos)
+        return name;
     return Quote + name + Quote;
 }
 
@@ -191,19 +219,22 @@ std::size_t LineLength(const DescriptionLine& line) {
 }
 
 std::size_t LineSearch(const DescriptionLine& line, const std::string& text) {
-    if (text.empty()) return NotFound;
+    if (text.empty())
+        return NotFound;
     return Offset(Content(line).find(text));
 }
 
 std::string LineToText(const DescriptionLine& line, std::size_t offset) {
     const std::size_t length = LineLength(line);
-    if (offset >= length) return {};
+    if (offset >= length)
+        return {};
     return CutChars(line.substr(offset, length - offset), MaxFieldChars);
 }
 
 void LineDeleteAt(DescriptionLine& line, std::size_t offset, std::size_t count) {
     line.resize(LineLength(line));
-    if (offset >= line.size()) return;
+    if (offset >= line.size())
+        return;
     if (count >= line.size() - offset) {
         line.resize(offset);
     } else {
@@ -225,7 +256,8 @@ std::string DescriptionFilePath(const std::string& dir) {
     std::vector<DirectoryEntry> entries;
     std::vector<std::string> names;
     if (ListRegularFiles(dir.empty() ? std::string(".") : dir, entries) == DosCode::Success) {
-        for (const DirectoryEntry& entry : entries) names.push_back(entry.Name);
+        for (const DirectoryEntry& entry : entries)
+            names.push_back(entry.Name);
     }
     return dir + DescriptionFileNameIn(names);
 }
@@ -233,13 +265,16 @@ std::string DescriptionFilePath(const std::string& dir) {
 std::string DescriptionFileNameIn(const std::vector<std::string>& names) {
     std::vector<std::string> matches;
     for (const std::string& name : names) {
-        if (FoldAscii(name) == "descript.ion") matches.push_back(name);
+        if (FoldAscii(name) == "descript.ion")
+            matches.push_back(name);
     }
-    if (matches.empty()) return "DESCRIPT.ION";
+    if (matches.empty())
+        return "DESCRIPT.ION";
     // Several spellings side by side: the usual ones first, then a fixed order.
     std::sort(matches.begin(), matches.end());
     for (const char* preferred : {"DESCRIPT.ION", "descript.ion"}) {
-        if (std::find(matches.begin(), matches.end(), preferred) != matches.end()) return preferred;
+        if (std::find(matches.begin(), matches.end(), preferred) != matches.end())
+            return preferred;
     }
     return matches.front();
 }

@@ -38,7 +38,7 @@ int CreateTextForWriting(TextWriter& file, const std::string& name);
 
 // Field operations. Offsets are 0-based.
 bool FindField(const DescriptionLine& line, char code, std::size_t& start, std::size_t& length);
-std::string GetField(const DescriptionLine& line, char code);   // cut to 255 characters
+std::string GetField(const DescriptionLine& line, char code);  // cut to 255 characters
 void SetField(DescriptionLine& line, char code, const std::string& text);
 bool IsLongLine(const DescriptionLine& line);
 

@@ -8,21 +8,24 @@ constexpr std::size_t MaxLiteral = 8;
 constexpr std::size_t BaseLength = 8;
 constexpr std::size_t ExtensionLength = 3;
 
-void DropFirstChar(std::string& text) { text.erase(0, CharBytes(text, 0)); }
+void DropFirstChar(std::string& text) {
+    text.erase(0, CharBytes(text, 0));
+}
 
 bool IsCharStart(const std::string& text, std::size_t offset) {
     std::size_t pos = 0;
-    while (pos < offset) pos += CharBytes(text, pos);
+    while (pos < offset)
+        pos += CharBytes(text, pos);
     return pos == offset;
 }
 
 // Byte offset of the first occurrence of literal in name that starts and ends
 // on character boundaries of name; npos when there is none.
 std::size_t FindChars(const std::string& name, const std::string& literal) {
-    if (literal.empty()) return std::string::npos;
+    if (literal.empty())
+        return std::string::npos;
     for (std::size_t pos = 0; pos < name.size(); pos += CharBytes(name, pos)) {
-        if (name.compare(pos, literal.size(), literal) == 0 &&
-            IsCharStart(name, pos + literal.size())) {
+        if (name.compare(pos, literal.size(), literal) == 0 && IsCharStart(name, pos + literal.size())) {
             return pos;
         }
     }
@@ -35,7 +38,8 @@ struct Segments {
 
 Segments SplitName(const std::string& text) {
     const std::size_t dot = text.find('.');
-    if (dot == std::string::npos) return {CutChars(text, BaseLength), std::string(1, '*')};
+    if (dot == std::string::npos)
+        return {CutChars(text, BaseLength), std::string(1, '*')};
     return {CutChars(text.substr(0, dot), BaseLength), CutChars(text.substr(dot + 1), ExtensionLength)};
 }
 
@@ -54,7 +58,8 @@ bool MatchSegment(std::string& name, std::string& pattern) {
     while (!pattern.empty() && (pattern[0] == '*' || pattern[0] == '?')) {
         if (pattern[0] == '?') {
             // A "?" after a "*" in the same step stands for nothing.
-            if (!star) DropFirstChar(name);
+            if (!star)
+                DropFirstChar(name);
         } else {
             if (pattern == "*") {
                 name.clear();
@@ -77,10 +82,12 @@ bool MatchSegment(std::string& name, std::string& pattern) {
         pattern.erase(0, length);
     }
 
-    if (pattern.empty() && name.empty()) return true;
+    if (pattern.empty() && name.empty())
+        return true;
 
     const std::size_t found = FindChars(name, literal);
-    if (found == std::string::npos) return false;
+    if (found == std::string::npos)
+        return false;
     // No backtracking: the first occurrence is taken, whatever follows.
     name.erase(0, found + literal.size());
     return star || found == 0;

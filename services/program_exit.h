@@ -15,8 +15,12 @@ public:
     int Signal = 0;
 };
 
-[[noreturn]] inline void EndProgram(int code) { throw ProgramExit(code); }
+[[noreturn]] inline void EndProgram(int code) {
+    throw ProgramExit(code);
+}
 
 // Ends the program because signal asked it to: the same way out as
 // EndProgram, with the code a shell reports for a process that signal ended.
-[[noreturn]] inline void EndProgramBySignal(int signal) { throw ProgramExit(128 + signal, signal); }
+[[noreturn]] inline void EndProgramBySignal(int signal) {
+    throw ProgramExit(128 + signal, signal);
+}

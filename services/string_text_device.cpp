@@ -16,7 +16,9 @@ void StringTextDevice::WriteNumber(long long value, std::size_t width) {
     Append(PadLeft(std::to_string(value), width));
 }
 
-void StringTextDevice::WriteChar(char c) { Append(std::string(1, c)); }
+void StringTextDevice::WriteChar(char c) {
+    Append(std::string(1, c));
+}
 
 std::string StringTextDevice::TakeDeviceText() {
     std::string taken;
@@ -28,6 +30,7 @@ std::string StringTextDevice::TakeDeviceText() {
 // is dropped, and a character is never split.
 void StringTextDevice::Append(const std::string& text) {
     const std::size_t used = CharCount(Text);
-    if (used >= Capacity) return;
+    if (used >= Capacity)
+        return;
     Text += CutChars(text, Capacity - used);
 }

@@ -4,7 +4,8 @@
 #include "platform/paths.h"
 
 std::string StartTempDir(const std::string& tempValue) {
-    if (tempValue.empty() || !IsDirectory(tempValue)) return {};
+    if (tempValue.empty() || !IsDirectory(tempValue))
+        return {};
     return WithTrailingSlash(tempValue);
 }
 

@@ -2,14 +2,12 @@
 
 #include "platform/file_system.h"
 
-TemporaryFile::~TemporaryFile()
-{
+TemporaryFile::~TemporaryFile() {
     if (!Owned.empty())
         RemoveFile(Owned);
 }
 
-int TemporaryFile::Remove()
-{
+int TemporaryFile::Remove() {
     if (Owned.empty())
         return 0;
     const int code = RemoveFile(Owned);

@@ -16,7 +16,8 @@ constexpr char CtrlZ = 26;
 int TextReader::Open(const std::string& path) {
     Close();
     const int code = File.OpenForReading(path);
-    if (code != DosCode::Success) return code;
+    if (code != DosCode::Success)
+        return code;
     Buffer.resize(ReadBufferSize);
     return DosCode::Success;
 }
@@ -30,12 +31,15 @@ void TextReader::Close() {
 
 // Reads the next block behind the buffered one; false at the end of the file.
 bool TextReader::Fill() {
-    if (!File.IsOpen()) EndProgram(DosCode::FileNotOpen);
+    if (!File.IsOpen())
+        EndProgram(DosCode::FileNotOpen);
     std::size_t got = 0;
     const int code = File.Read(Buffer.data(), Buffer.size(), got);
-    if (code != DosCode::Success) EndProgram(code);
+    if (code != DosCode::Success)
+        EndProgram(code);
     // At the end the old block stays, so that lines in it can still be revisited.
-    if (got == 0) return false;
+    if (got == 0)
+        return false;
     HandlePos += static_cast<std::int64_t>(got);
     BufferPos = 0;
     BufferEnd = got;
@@ -43,22 +47,26 @@ bool TextReader::Fill() {
 }
 
 bool TextReader::AtEnd() {
-    if (BufferPos == BufferEnd && !Fill()) return true;
+    if (BufferPos == BufferEnd && !Fill())
+        return true;
     return Buffer[BufferPos] == CtrlZ;
 }
 
 char TextReader::ReadChar() {
-    if (BufferPos == BufferEnd && !Fill()) return CtrlZ;
+    if (BufferPos == BufferEnd && !Fill())
+        return CtrlZ;
     return Buffer[BufferPos++];
 }
 
 std::int64_t TextReader::LinePosition() const {
-    if (!File.IsOpen()) return -1;
+    if (!File.IsOpen())
+        return -1;
     return HandlePos - static_cast<std::int64_t>(BufferEnd - BufferPos);
 }
 
 bool TextReader::SeekLine(std::int64_t offset) {
-    if (!File.IsOpen() || offset < 0) return false;
+    if (!File.IsOpen() || offset < 0)
+        return false;
     const std::int64_t windowStart = HandlePos - static_cast<std::int64_t>(BufferEnd);
     if (offset >= windowStart && offset <= HandlePos) {
         BufferPos = static_cast<std::size_t>(offset - windowStart);
@@ -66,7 +74,8 @@ bool TextReader::SeekLine(std::int64_t offset) {
     }
     ++SystemSeeks;
     std::int64_t position = 0;
-    if (File.Seek(offset, position) != DosCode::Success) return false;
+    if (File.Seek(offset, position) != DosCode::Success)
+        return false;
     HandlePos = position;
     BufferPos = 0;
     BufferEnd = 0;
@@ -74,38 +83,47 @@ bool TextReader::SeekLine(std::int64_t offset) {
 }
 
 TextWriter::~TextWriter() {
-    if (File.IsOpen()) Close();
+    if (File.IsOpen())
+        Close();
 }
 
 int TextWriter::Create(const std::string& path) {
-    if (File.IsOpen()) Close();
+    if (File.IsOpen())
+        Close();
     Pending.clear();
     return File.CreateTruncate(path);
 }
 
 int TextWriter::Append(const std::string& path) {
-    if (File.IsOpen()) Close();
+    if (File.IsOpen())
+        Close();
     Pending.clear();
     return File.OpenForAppend(path);
 }
 
 void TextWriter::Attach(FileHandle file) {
-    if (File.IsOpen()) Close();
+    if (File.IsOpen())
+        Close();
     Pending.clear();
     File = std::move(file);
 }
 
 int TextWriter::Write(const std::string& text) {
-    if (!File.IsOpen()) return DosCode::FileNotOpen;
+    if (!File.IsOpen())
+        return DosCode::FileNotOpen;
     Pending += text;
-    if (Pending.size() >= WriteBufferSize) return Flush();
+    if (Pending.size() >= WriteBufferSize)
+        return Flush();
     return DosCode::Success;
 }
 
-int TextWriter::WriteLineEnd() { return Write("\r\n"); }
+int TextWriter::WriteLineEnd() {
+    return Write("\r\n");
+}
 
 int TextWriter::Close() {
-    if (!File.IsOpen()) return DosCode::FileNotOpen;
+    if (!File.IsOpen())
+        return DosCode::FileNotOpen;
     const int flushed = Flush();
     const int closed = File.Close();
     return flushed != DosCode::Success ? flushed : closed;
@@ -113,7 +131,8 @@ int TextWriter::Close() {
 
 // Bytes that could not be written are dropped: the caller has the error code.
 int TextWriter::Flush() {
-    if (Pending.empty()) return DosCode::Success;
+    if (Pending.empty())
+        return DosCode::Success;
     const int code = File.Write(Pending.data(), Pending.size());
     Pending.clear();
     return code;

@@ -33,7 +33,7 @@ private:
     FileHandle File;
     std::vector<char> Buffer;
     std::size_t BufferPos = 0, BufferEnd = 0;
-    std::int64_t HandlePos = 0;     // file position just after the buffered bytes
+    std::int64_t HandlePos = 0;  // file position just after the buffered bytes
     std::size_t SystemSeeks = 0;
 };
 
@@ -49,8 +49,8 @@ public:
     void Attach(FileHandle file);
     // 0 or a DOS code.
     int Write(const std::string& text);
-    int WriteLineEnd();                 // CR LF
-    int Close();                        // flushes; 0 or a DOS code
+    int WriteLineEnd();  // CR LF
+    int Close();         // flushes; 0 or a DOS code
     bool IsOpen() const { return File.IsOpen(); }
 
 private:

@@ -4,8 +4,11 @@
 #include "services/text_chars.h"
 #include "shell/screen_text.h"
 
-void FatalErrorHandler(TerminalDevice& terminal, std::uint8_t component, std::uint16_t& code,
-                       const std::string& message, std::uint8_t attr) {
+void FatalErrorHandler(TerminalDevice& terminal,
+                       std::uint8_t component,
+                       std::uint16_t& code,
+                       const std::string& message,
+                       std::uint8_t attr) {
     (void)component;
     std::string text = CutChars(message, 255);
     if (code % 10000 == 0)

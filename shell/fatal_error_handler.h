@@ -9,5 +9,8 @@
 // to continue..." on the bottom row in attr, sounds the bell, waits for a key
 // (mouse buttons do not count) and turns a class-1 code into class 0, which
 // stops the window; class 2 and 3 codes come back unchanged.
-void FatalErrorHandler(TerminalDevice& terminal, std::uint8_t component, std::uint16_t& code,
-                       const std::string& message, std::uint8_t attr);
+void FatalErrorHandler(TerminalDevice& terminal,
+                       std::uint8_t component,
+                       std::uint16_t& code,
+                       const std::string& message,
+                       std::uint8_t attr);

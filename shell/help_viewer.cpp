@@ -10,8 +10,7 @@ void DrawHelpPage(CellScreen& screen, const HelpPage& page, bool colourDisplay) 
     for (int row = 1; row <= page.Height; ++row)
         for (int column = 1; column <= page.Width; ++column) {
             const HelpCell& cell = page.At(row, column);
-            screen.Put(page.Row + row - 1, page.Column + column - 1, cell.Char,
-                       DisplayAttr(cell.Attr, colourDisplay));
+            screen.Put(page.Row + row - 1, page.Column + column - 1, cell.Char, DisplayAttr(cell.Attr, colourDisplay));
         }
 }
 

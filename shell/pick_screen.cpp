@@ -28,5 +28,5 @@ PickOutcome RunPickScreen(ShellContext& context, const PickScreenSetup& setup, P
     terminal.Show();
     terminal.Suspend();
     return window->LastCommand() == static_cast<int>(PickCommand::Accept) ? PickOutcome::Accepted
-                                                                           : PickOutcome::Abandoned;
+                                                                          : PickOutcome::Abandoned;
 }

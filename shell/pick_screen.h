@@ -32,9 +32,9 @@ struct PickScreenSetup {
 };
 
 enum class PickOutcome {
-    NotConstructed,   // no terminal: ShowStatus("Init Failure in ...", status, true)
-    Accepted,         // ENTER: the marks are in the row source
-    Abandoned,        // ESC or an error: no mark was written
+    NotConstructed,  // no terminal: ShowStatus("Init Failure in ...", status, true)
+    Accepted,        // ENTER: the marks are in the row source
+    Abandoned,       // ESC or an error: no mark was written
 };
 
 PickOutcome RunPickScreen(ShellContext& context, const PickScreenSetup& setup, PickRowSource& rows, int& status);

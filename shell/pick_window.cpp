@@ -14,7 +14,12 @@ constexpr std::uint16_t NoMemoryCode = 8;
 const std::string Marker = "\x10";
 }  // namespace
 
-PickWindow::PickWindow(TerminalDevice& terminal, PickRowSource& rows, int left, int top, int right, int bottom,
+PickWindow::PickWindow(TerminalDevice& terminal,
+                       PickRowSource& rows,
+                       int left,
+                       int top,
+                       int right,
+                       int bottom,
                        PickWindowSettings settings)
     : Terminal(terminal),
       Rows(rows),
@@ -292,8 +297,13 @@ void PickWindow::Run(PickCommand command, std::uint16_t key) {
     }
 }
 
-std::unique_ptr<PickWindow> ConstructPickWindow(TerminalDevice& terminal, PickRowSource& rows, int left, int top,
-                                                int right, int bottom, const PickWindowSettings& settings,
+std::unique_ptr<PickWindow> ConstructPickWindow(TerminalDevice& terminal,
+                                                PickRowSource& rows,
+                                                int left,
+                                                int top,
+                                                int right,
+                                                int bottom,
+                                                const PickWindowSettings& settings,
                                                 int& status) {
     status = 0;
     if (!terminal.FullScreenAvailable()) {

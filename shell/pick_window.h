@@ -37,7 +37,12 @@ public:
     // Fills the rectangle from column left, row top to column right, row
     // bottom - 1 (row bottom stays free for error messages), shortened to the
     // number of rows.
-    PickWindow(TerminalDevice& terminal, PickRowSource& rows, int left, int top, int right, int bottom,
+    PickWindow(TerminalDevice& terminal,
+               PickRowSource& rows,
+               int left,
+               int top,
+               int right,
+               int bottom,
                PickWindowSettings settings);
 
     // Draws the window (saving what it covers) and runs its commands until
@@ -88,7 +93,7 @@ private:
     std::vector<bool> Marks;
     std::optional<std::size_t> BlockStart;
     bool Alternate;
-    bool ClickPending = false;   // a click's mark does not move the highlight
+    bool ClickPending = false;  // a click's mark does not move the highlight
     std::string Search;
     int Last = 0;
     bool Shown = false;
@@ -99,6 +104,11 @@ private:
 // Builds a pick window when the terminal can show one; nullptr when
 // standard input and output are no terminal. status receives the number a
 // failure reports.
-std::unique_ptr<PickWindow> ConstructPickWindow(TerminalDevice& terminal, PickRowSource& rows, int left, int top,
-                                                int right, int bottom, const PickWindowSettings& settings,
+std::unique_ptr<PickWindow> ConstructPickWindow(TerminalDevice& terminal,
+                                                PickRowSource& rows,
+                                                int left,
+                                                int top,
+                                                int right,
+                                                int bottom,
+                                                const PickWindowSettings& settings,
                                                 int& status);

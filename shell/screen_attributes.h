@@ -2,8 +2,8 @@
 #include <cstdint>
 
 // PC text attributes of the screen shell.
-constexpr std::uint8_t DefaultStartAttr = 0x07;   // the terminal's own colours
-constexpr std::uint8_t HighlightAttr = 0x70;      // the current row, colour and monochrome
+constexpr std::uint8_t DefaultStartAttr = 0x07;  // the terminal's own colours
+constexpr std::uint8_t HighlightAttr = 0x70;     // the current row, colour and monochrome
 constexpr std::uint8_t MouseCellColourAttr = 0x4F;
 constexpr std::uint8_t MouseCellMonoAttr = 0x70;
 

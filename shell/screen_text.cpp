@@ -35,7 +35,11 @@ void DrawHeadingLine(CellScreen& screen, const std::string& left, const std::str
     WriteScreenText(screen, 2, 1, left + " ==> " + right, attr);
 }
 
-int WriteScreenTextUpTo(CellScreen& screen, int row, int column, const std::string& bytes, std::uint8_t attr,
+int WriteScreenTextUpTo(CellScreen& screen,
+                        int row,
+                        int column,
+                        const std::string& bytes,
+                        std::uint8_t attr,
                         int lastColumn) {
     for (char32_t c : ScreenChars(bytes)) {
         int width = DisplayWidth(c);

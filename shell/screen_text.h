@@ -22,5 +22,9 @@ void DrawKeyHintLine(CellScreen& screen, std::uint8_t hintAttr);
 void DrawHeadingLine(CellScreen& screen, const std::string& left, const std::string& right, std::uint8_t attr);
 
 // Like WriteScreenText, but nothing goes past lastColumn.
-int WriteScreenTextUpTo(CellScreen& screen, int row, int column, const std::string& bytes, std::uint8_t attr,
+int WriteScreenTextUpTo(CellScreen& screen,
+                        int row,
+                        int column,
+                        const std::string& bytes,
+                        std::uint8_t attr,
                         int lastColumn);

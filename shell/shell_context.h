@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
-#include "screen/terminal_device.h"
 #include "platform/terminal_text_output.h"
+#include "screen/terminal_device.h"
 #include "shell/screen_attributes.h"
 #include "shell/shell_texts.h"
 

@@ -37,9 +37,7 @@ const std::string Reset = "\x1b[0m";
 }  // namespace
 
 std::string VersionBoxText(const std::string& header, bool colours, bool utf8, std::uint8_t startAttr) {
-    auto paint = [&](std::uint8_t attr, const std::string& text) {
-        return colours ? Sgr(attr) + text : text;
-    };
+    auto paint = [&](std::uint8_t attr, const std::string& text) { return colours ? Sgr(attr) + text : text; };
     const std::string end = (colours ? Reset : "") + "\n";
     std::string title = CutChars(header, InnerWidth);
     int titleWidth = static_cast<int>(CharCount(title));
@@ -61,7 +59,8 @@ std::string VersionBoxText(const std::string& header, bool colours, bool utf8, s
 void ShowVersionBox(ShellContext& context) {
     context.Terminal.Suspend();
     bool colours = context.Output.IsTerminal() && context.Terminal.ColourDisplay();
-    context.Output.Write(VersionBoxText(context.Texts.VersionHeader, colours, context.Output.Utf8(), context.StartAttr));
+    context.Output.Write(
+        VersionBoxText(context.Texts.VersionHeader, colours, context.Output.Utf8(), context.StartAttr));
 }
 
 void WriteBlankLine(ShellContext& context, std::uint8_t attr) {

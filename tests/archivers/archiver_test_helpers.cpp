@@ -1,29 +1,26 @@
 #include "archiver_test_helpers.h"
 
-#include <cstdlib>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <zip.h>
+#include <cstdlib>
+#include <stdexcept>
 
-std::string PkzipPath()
-{
+std::string PkzipPath() {
     return BinDir() + "/pkzip";
 }
 
-std::string PkunzipPath()
-{
+std::string PkunzipPath() {
     return BinDir() + "/pkunzip";
 }
 
-bool HaveInfoZip()
-{
-    return std::system("(command -v zip && command -v zipnote && command -v unzip && command -v zipinfo) >/dev/null 2>&1") == 0;
+bool HaveInfoZip() {
+    return std::system(
+               "(command -v zip && command -v zipnote && command -v unzip && command -v zipinfo) >/dev/null 2>&1") == 0;
 }
 
 namespace {
 
-std::uint32_t Little(const std::string& bytes, std::size_t at, int size)
-{
+std::uint32_t Little(const std::string& bytes, std::size_t at, int size) {
     if (at + static_cast<std::size_t>(size) > bytes.size())
         throw std::runtime_error("record runs past the end of the archive");
     std::uint32_t value = 0;
@@ -32,8 +29,7 @@ std::uint32_t Little(const std::string& bytes, std::size_t at, int size)
     return value;
 }
 
-std::size_t EndRecord(const std::string& bytes)
-{
+std::size_t EndRecord(const std::string& bytes) {
     const std::size_t at = bytes.rfind(std::string("PK\5\6", 4));
     if (at == std::string::npos)
         throw std::runtime_error("no end of central directory record");
@@ -42,8 +38,7 @@ std::size_t EndRecord(const std::string& bytes)
 
 }  // namespace
 
-std::vector<CentralEntry> ReadCentralDirectory(const std::string& zipPath)
-{
+std::vector<CentralEntry> ReadCentralDirectory(const std::string& zipPath) {
     const std::string bytes = ReadFile(zipPath);
     const std::size_t end = EndRecord(bytes);
     const std::uint32_t count = Little(bytes, end + 10, 2);
@@ -74,8 +69,7 @@ std::vector<CentralEntry> ReadCentralDirectory(const std::string& zipPath)
     return entries;
 }
 
-std::string ExtraBlock(const std::string& extra, std::uint16_t id)
-{
+std::string ExtraBlock(const std::string& extra, std::uint16_t id) {
     std::size_t at = 0;
     while (at + 4 <= extra.size()) {
         const std::uint32_t blockId = Little(extra, at, 2);
@@ -87,15 +81,13 @@ std::string ExtraBlock(const std::string& extra, std::uint16_t id)
     return "";
 }
 
-std::string ArchiveComment(const std::string& zipPath)
-{
+std::string ArchiveComment(const std::string& zipPath) {
     const std::string bytes = ReadFile(zipPath);
     const std::size_t end = EndRecord(bytes);
     return bytes.substr(end + 22, Little(bytes, end + 20, 2));
 }
 
-void MakeRawArchive(const std::string& zipPath, const std::vector<RawMember>& members)
-{
+void MakeRawArchive(const std::string& zipPath, const std::vector<RawMember>& members) {
     int error = 0;
     zip_t* zip = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (zip == nullptr)

@@ -5,27 +5,24 @@
 
 namespace {
 
-ZipCommand ParseZip(const std::vector<std::string>& args)
-{
+ZipCommand ParseZip(const std::vector<std::string>& args) {
     ZipCommand command;
     std::string problem;
     EXPECT_TRUE(ParseZipArguments(args, command, problem)) << problem;
     return command;
 }
 
-std::string ZipProblem(const std::vector<std::string>& args)
-{
+std::string ZipProblem(const std::vector<std::string>& args) {
     ZipCommand command;
     std::string problem;
     EXPECT_FALSE(ParseZipArguments(args, command, problem));
     return problem;
 }
 
-TEST(ZipCommandLine, CallerWordsAsTheBuilderSendsThem)
-{
+TEST(ZipCommandLine, CallerWordsAsTheBuilderSendsThem) {
     // Brace-group words come first, then "-m", "-ac", the archive and the list.
-    ZipCommand command = ParseZip({"-k", "-EX", "-sPass Word", "-3", "-!", "-q", "-b/tmp", "-m", "-ac",
-                                   "/w/Arc.zip", "@/t/ziptmp1.tmp"});
+    ZipCommand command = ParseZip(
+        {"-k", "-EX", "-sPass Word", "-3", "-!", "-q", "-b/tmp", "-m", "-ac", "/w/Arc.zip", "@/t/ziptmp1.tmp"});
     EXPECT_EQ(command.Job, ZipCommand::JobKind::Add);
     EXPECT_TRUE(command.CommentsFromInput);
     EXPECT_TRUE(command.MoveFiles);
@@ -39,8 +36,7 @@ TEST(ZipCommandLine, CallerWordsAsTheBuilderSendsThem)
     EXPECT_TRUE(command.Names.empty());
 }
 
-TEST(ZipCommandLine, CompressionLettersAndDefaults)
-{
+TEST(ZipCommandLine, CompressionLettersAndDefaults) {
     const std::pair<const char*, ZipCommand::CompressionKind> cases[] = {
         {"-ex", ZipCommand::CompressionKind::Maximal}, {"-en", ZipCommand::CompressionKind::Normal},
         {"-ef", ZipCommand::CompressionKind::Fast},    {"-es", ZipCommand::CompressionKind::SuperFast},
@@ -58,15 +54,13 @@ TEST(ZipCommandLine, CompressionLettersAndDefaults)
     EXPECT_EQ(plain.ListFiles, std::vector<std::string>{"l"});
 }
 
-TEST(ZipCommandLine, DeleteWithNames)
-{
+TEST(ZipCommandLine, DeleteWithNames) {
     ZipCommand command = ParseZip({"-d", "a.zip", "@list", "One.TXT"});
     EXPECT_EQ(command.Job, ZipCommand::JobKind::Delete);
     EXPECT_EQ(command.Names, std::vector<std::string>{"One.TXT"});
 }
 
-TEST(ZipCommandLine, UsageErrorsNameTheWrongWord)
-{
+TEST(ZipCommandLine, UsageErrorsNameTheWrongWord) {
     EXPECT_NE(ZipProblem({"-x", "a.zip", "f"}).find("-x"), std::string::npos);
     EXPECT_NE(ZipProblem({"-am", "a.zip", "f"}).find("-am"), std::string::npos);
     EXPECT_NE(ZipProblem({"-eq", "a.zip", "f"}).find("-eq"), std::string::npos);
@@ -79,14 +73,12 @@ TEST(ZipCommandLine, UsageErrorsNameTheWrongWord)
     EXPECT_NE(ZipProblem({"-k", "-o", "a.zip", "f"}).find("-k"), std::string::npos);
 }
 
-TEST(ZipCommandLine, HelpNeedsNothingElse)
-{
+TEST(ZipCommandLine, HelpNeedsNothingElse) {
     EXPECT_TRUE(ParseZip({"--help"}).ShowHelp);
     EXPECT_TRUE(ParseZip({"-?"}).ShowHelp);
 }
 
-UnzipCommand ParseUnzip(const std::vector<std::string>& args, const std::string& existingDir = "")
-{
+UnzipCommand ParseUnzip(const std::vector<std::string>& args, const std::string& existingDir = "") {
     UnzipCommand command;
     std::string problem;
     auto isDirectory = [&existingDir](const std::string& path) { return path == existingDir; };
@@ -94,8 +86,7 @@ UnzipCommand ParseUnzip(const std::vector<std::string>& args, const std::string&
     return command;
 }
 
-TEST(UnzipCommandLine, CallerWordsAsTheExtractorSendsThem)
-{
+TEST(UnzipCommandLine, CallerWordsAsTheExtractorSendsThem) {
     // "-o", then the brace options, the archive, the target and the list.
     UnzipCommand command = ParseUnzip({"-o", "", "-sKey", "-Q", "-3", "/w/data.zip", "/w/", "@/t/TALMER.tmp"});
     EXPECT_TRUE(command.Overwrite);
@@ -108,8 +99,7 @@ TEST(UnzipCommandLine, CallerWordsAsTheExtractorSendsThem)
     EXPECT_EQ(command.ListFiles, std::vector<std::string>{"/t/TALMER.tmp"});
 }
 
-TEST(UnzipCommandLine, SecondWordIsTargetOnlyWhenItIsADirectory)
-{
+TEST(UnzipCommandLine, SecondWordIsTargetOnlyWhenItIsADirectory) {
     UnzipCommand named = ParseUnzip({"a.zip", "readme.txt", "b*"});
     EXPECT_EQ(named.TargetDir, ".");
     EXPECT_EQ(named.Names, (std::vector<std::string>{"readme.txt", "b*"}));
@@ -127,18 +117,19 @@ TEST(UnzipCommandLine, SecondWordIsTargetOnlyWhenItIsADirectory)
     EXPECT_TRUE(late.ToStandardOutput);
 }
 
-TEST(UnzipCommandLine, UsageErrorsNameTheWrongWord)
-{
+TEST(UnzipCommandLine, UsageErrorsNameTheWrongWord) {
     const std::vector<std::vector<std::string>> bad = {{"-x", "a.zip"}, {"-s", "a.zip"}, {"-ex", "a.zip"}};
     for (const auto& args : bad) {
         UnzipCommand command;
         std::string problem;
-        EXPECT_FALSE(ParseUnzipArguments(args, [](const std::string&) { return false; }, command, problem));
+        EXPECT_FALSE(ParseUnzipArguments(
+            args, [](const std::string&) { return false; }, command, problem));
         EXPECT_NE(problem.find(args[0]), std::string::npos) << problem;
     }
     UnzipCommand command;
     std::string problem;
-    EXPECT_FALSE(ParseUnzipArguments({"-o"}, [](const std::string&) { return false; }, command, problem));
+    EXPECT_FALSE(ParseUnzipArguments(
+        {"-o"}, [](const std::string&) { return false; }, command, problem));
 }
 
 }  // namespace

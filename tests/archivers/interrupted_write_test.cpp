@@ -3,12 +3,12 @@
 // the program, and no temporary file is left behind.
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <string>
-#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
+#include <csignal>
+#include <string>
+#include <utility>
 
 #include "archiver_test_helpers.h"
 #include "archivers/member_file.h"
@@ -20,8 +20,7 @@ namespace {
 // Runs body in a child process and gives the signal that ended it (0 when
 // it ended normally).
 template <typename Body>
-int SignalThatEndedChild(Body body)
-{
+int SignalThatEndedChild(Body body) {
     const pid_t pid = fork();
     if (pid == 0) {
         body();
@@ -35,8 +34,7 @@ int SignalThatEndedChild(Body body)
 
 // A libzip progress callback, called while libzip writes its temporary file:
 // raises the signal that data points to, once.
-void RaiseWhileWriting(zip_t*, double, void* data)
-{
+void RaiseWhileWriting(zip_t*, double, void* data) {
     int& signal = *static_cast<int*>(data);
     if (signal != 0)
         std::raise(std::exchange(signal, 0));
@@ -44,8 +42,7 @@ void RaiseWhileWriting(zip_t*, double, void* data)
 
 class InterruptedWriteTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(InterruptedWriteTest, ArchiveIsWrittenWholeBeforeTheSignalEndsTheProgram)
-{
+TEST_P(InterruptedWriteTest, ArchiveIsWrittenWholeBeforeTheSignalEndsTheProgram) {
     const int signal = GetParam();
     ScratchDir dir;
     const std::string first(200000, 'a');
@@ -70,8 +67,7 @@ TEST_P(InterruptedWriteTest, ArchiveIsWrittenWholeBeforeTheSignalEndsTheProgram)
     EXPECT_EQ(entries[1].Size, second.size());
 }
 
-TEST_P(InterruptedWriteTest, ExtractedFileIsInPlaceBeforeTheSignalEndsTheProgram)
-{
+TEST_P(InterruptedWriteTest, ExtractedFileIsInPlaceBeforeTheSignalEndsTheProgram) {
     const int signal = GetParam();
     ScratchDir dir;
     const int ended = SignalThatEndedChild([&] {

@@ -11,13 +11,11 @@ namespace {
 // Records the steps in order; the flush of a path in FailFlush fails.
 class RecordedSteps : public MoveSteps {
 public:
-    int FlushToDisk(const std::string& path) override
-    {
+    int FlushToDisk(const std::string& path) override {
         Steps.push_back("flush " + path);
         return path == FailFlush ? EIO : 0;
     }
-    int RemoveFile(const std::string& path) override
-    {
+    int RemoveFile(const std::string& path) override {
         Steps.push_back("remove " + path);
         return path == FailRemove ? EACCES : 0;
     }
@@ -26,8 +24,7 @@ public:
     std::vector<std::string> Steps;
 };
 
-TEST(MovedSources, ArchiveIsFlushedBeforeAnySourceGoes)
-{
+TEST(MovedSources, ArchiveIsFlushedBeforeAnySourceGoes) {
     RecordedSteps steps;
     steps.FailRemove = "b.txt";
     std::ostringstream err;
@@ -36,8 +33,7 @@ TEST(MovedSources, ArchiveIsFlushedBeforeAnySourceGoes)
     EXPECT_NE(err.str().find("cannot remove b.txt"), std::string::npos) << err.str();
 }
 
-TEST(MovedSources, FailedFlushKeepsEverySource)
-{
+TEST(MovedSources, FailedFlushKeepsEverySource) {
     RecordedSteps steps;
     steps.FailFlush = "arc.zip";
     std::ostringstream err;
@@ -47,8 +43,7 @@ TEST(MovedSources, FailedFlushKeepsEverySource)
     EXPECT_NE(err.str().find("kept"), std::string::npos) << err.str();
 }
 
-TEST(MovedSources, HostStepsFlushAndRemoveRealFiles)
-{
+TEST(MovedSources, HostStepsFlushAndRemoveRealFiles) {
     ScratchDir dir;
     WriteFile(dir / "arc.zip", "archive");
     WriteFile(dir / "a.txt", "a");

@@ -10,8 +10,7 @@
 
 namespace {
 
-TEST(ListFile, LinesWithTheirLineEndsRemovedAndBlankLinesSkipped)
-{
+TEST(ListFile, LinesWithTheirLineEndsRemovedAndBlankLinesSkipped) {
     ScratchDir dir;
     WriteFile(dir / "list", "/s/readme.txt  \r\n/s/a.c\n\r\n   \r\n/s/x\xe9y.txt\r\n/s/last");
     std::vector<std::string> lines;
@@ -22,9 +21,10 @@ TEST(ListFile, LinesWithTheirLineEndsRemovedAndBlankLinesSkipped)
     EXPECT_NE(ReadListFile(dir / "missing", none), 0);
 }
 
-TEST(ListFile, PaddedNameIsTriedAgainWithoutItsTrailingBlanks)
-{
-    auto accepts = [](const std::string& name) { return name == "a.c" || name == "pad " || name == "pad" || name == "my file"; };
+TEST(ListFile, PaddedNameIsTriedAgainWithoutItsTrailingBlanks) {
+    auto accepts = [](const std::string& name) {
+        return name == "a.c" || name == "pad " || name == "pad" || name == "my file";
+    };
     const std::pair<const char*, const char*> found[] = {
         {"a.c         ", "a.c"}, {"a.c", "a.c"}, {"pad ", "pad "}, {"pad    ", "pad"}, {"my file   ", "my file"}};
     for (const auto& [line, expected] : found) {
@@ -37,8 +37,7 @@ TEST(ListFile, PaddedNameIsTriedAgainWithoutItsTrailingBlanks)
     EXPECT_FALSE(ok);
 }
 
-TEST(CommentInput, OneLinePerCallBytesKeptAndEndOfInputSeen)
-{
+TEST(CommentInput, OneLinePerCallBytesKeptAndEndOfInputSeen) {
     std::istringstream in(std::string("first\r\n\r\nraw \xe9\x04 bytes\nlast without end"));
     std::string comment;
     ASSERT_TRUE(ReadCommentLine(in, comment));
@@ -53,8 +52,7 @@ TEST(CommentInput, OneLinePerCallBytesKeptAndEndOfInputSeen)
     EXPECT_EQ(comment, "");
 }
 
-TEST(MemberNames, PatternsAreCaseBlindWithStarAndQuestionMark)
-{
+TEST(MemberNames, PatternsAreCaseBlindWithStarAndQuestionMark) {
     struct Case {
         const char* Pattern;
         const char* Name;
@@ -73,19 +71,17 @@ TEST(MemberNames, PatternsAreCaseBlindWithStarAndQuestionMark)
     }
 }
 
-TEST(MemberNames, Utf8Validity)
-{
+TEST(MemberNames, Utf8Validity) {
     EXPECT_TRUE(IsValidUtf8("plain.txt"));
     EXPECT_TRUE(IsValidUtf8("caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"));
-    EXPECT_FALSE(IsValidUtf8("caf\xe9"));               // code page 437 / Latin-1 byte
-    EXPECT_FALSE(IsValidUtf8("\xc0\xaf"));              // overlong "/"
-    EXPECT_FALSE(IsValidUtf8("\xed\xa0\x80"));          // surrogate
-    EXPECT_FALSE(IsValidUtf8("\xe2\x82"));              // cut short
-    EXPECT_FALSE(IsValidUtf8("\xf4\x90\x80\x80"));      // past U+10FFFF
+    EXPECT_FALSE(IsValidUtf8("caf\xe9"));           // code page 437 / Latin-1 byte
+    EXPECT_FALSE(IsValidUtf8("\xc0\xaf"));          // overlong "/"
+    EXPECT_FALSE(IsValidUtf8("\xed\xa0\x80"));      // surrogate
+    EXPECT_FALSE(IsValidUtf8("\xe2\x82"));          // cut short
+    EXPECT_FALSE(IsValidUtf8("\xf4\x90\x80\x80"));  // past U+10FFFF
 }
 
-TEST(MemberPath, HostileNamesAreRefusedWithAndWithoutDirectories)
-{
+TEST(MemberPath, HostileNamesAreRefusedWithAndWithoutDirectories) {
     const char* hostile[] = {"../evil", "/tmp/evil", "a/../../evil", "a/..", "c:/evil", "", "./", "a/./"};
     const char* hostileWithBackslash[] = {"..\\evil", "\\evil", "C:\\evil", "a\\..\\..\\evil"};
     for (bool recreate : {false, true}) {
@@ -111,8 +107,7 @@ TEST(MemberPath, HostileNamesAreRefusedWithAndWithoutDirectories)
     }
 }
 
-TEST(MemberPath, StoredDirectoriesKeptOnlyWhenAsked)
-{
+TEST(MemberPath, StoredDirectoriesKeptOnlyWhenAsked) {
     MemberPath flat = PlanMemberPath("docs/sub\\read me.txt", true, false);
     ASSERT_FALSE(flat.Refused);
     EXPECT_TRUE(flat.Directories.empty());
@@ -138,8 +133,7 @@ TEST(MemberPath, StoredDirectoriesKeptOnlyWhenAsked)
     EXPECT_FALSE(PlanMemberPath("a/..b/c..", true, true).Refused);
 }
 
-TEST(MemberPath, BackslashSeparatesOnlyForDosAndWindowsHosts)
-{
+TEST(MemberPath, BackslashSeparatesOnlyForDosAndWindowsHosts) {
     // MS-DOS/FAT, OS/2 HPFS, NTFS (both numbers in use), VFAT.
     for (unsigned host : {0u, 6u, 10u, 11u, 14u})
         EXPECT_TRUE(BackslashSeparates(host)) << host;

@@ -9,15 +9,13 @@ namespace {
 
 class PkunzipTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         if (!HaveInfoZip())
             GTEST_SKIP() << "Info-ZIP zip, zipnote, unzip and zipinfo are needed to cross-check";
         ASSERT_EQ(mkdir((Dir / "dest").c_str(), 0755), 0);
     }
 
-    RunResult Pkunzip(const std::vector<std::string>& args)
-    {
+    RunResult Pkunzip(const std::vector<std::string>& args) {
         std::vector<std::string> argv{PkunzipPath()};
         argv.insert(argv.end(), args.begin(), args.end());
         return RunIn(Dir.Path(), argv);
@@ -26,8 +24,7 @@ protected:
     ScratchDir Dir;
 };
 
-TEST_F(PkunzipTest, InfoZipArchiveWithCommentsExtractsBytesAndDates)
-{
+TEST_F(PkunzipTest, InfoZipArchiveWithCommentsExtractsBytesAndDates) {
     ASSERT_EQ(mkdir((Dir / "src").c_str(), 0755), 0);
     WriteFile(Dir / "src/readme.txt", "Read me.\r\n");
     std::string binary;
@@ -56,10 +53,10 @@ TEST_F(PkunzipTest, InfoZipArchiveWithCommentsExtractsBytesAndDates)
     EXPECT_EQ(ListTree(Dir / "dest"), (std::vector<std::string>{"data.bin", "readme.txt"}));
 }
 
-TEST_F(PkunzipTest, ListFileAndNamesChooseMembersCaseBlind)
-{
-    MakeRawArchive(Dir / "arc.zip", {{"README.TXT", "r"}, {"a.doc", "a"}, {"docs/b.txt", "b"},
-                                     {"vexo_qrs.tuv", "long"}, {"skip.me", "s"}});
+TEST_F(PkunzipTest, ListFileAndNamesChooseMembersCaseBlind) {
+    MakeRawArchive(
+        Dir / "arc.zip",
+        {{"README.TXT", "r"}, {"a.doc", "a"}, {"docs/b.txt", "b"}, {"vexo_qrs.tuv", "long"}, {"skip.me", "s"}});
     WriteFile(Dir / "list", "readme.txt\r\nA.DOC       \r\nVEXO_QRS.TUV\r\n");
     RunResult run = Pkunzip({"-o", "arc.zip", "dest/", "@list", "Docs/*.TXT", "nothing*"});
     EXPECT_EQ(run.Status, 3);  // "nothing*" matched no member
@@ -67,8 +64,7 @@ TEST_F(PkunzipTest, ListFileAndNamesChooseMembersCaseBlind)
     EXPECT_EQ(ListTree(Dir / "dest"), (std::vector<std::string>{"README.TXT", "a.doc", "b.txt", "vexo_qrs.tuv"}));
 }
 
-TEST_F(PkunzipTest, ExistingFileKeptWithoutOverwriteAndReplacedWithIt)
-{
+TEST_F(PkunzipTest, ExistingFileKeptWithoutOverwriteAndReplacedWithIt) {
     MakeRawArchive(Dir / "arc.zip", {{"a.txt", "from the archive\n"}});
     WriteFile(Dir / "dest/a.txt", "already here\n");
 
@@ -83,8 +79,7 @@ TEST_F(PkunzipTest, ExistingFileKeptWithoutOverwriteAndReplacedWithIt)
     EXPECT_EQ(ListTree(Dir / "dest"), std::vector<std::string>{"a.txt"});
 }
 
-TEST_F(PkunzipTest, StoredDirectoriesOnlyWithD)
-{
+TEST_F(PkunzipTest, StoredDirectoriesOnlyWithD) {
     MakeRawArchive(Dir / "arc.zip", {{"docs/", ""}, {"docs/sub/b.txt", "b"}, {"top.txt", "t"}});
     ASSERT_EQ(Pkunzip({"arc.zip", "dest"}).Status, 0);
     EXPECT_EQ(ListTree(Dir / "dest"), (std::vector<std::string>{"b.txt", "top.txt"}));
@@ -96,8 +91,7 @@ TEST_F(PkunzipTest, StoredDirectoriesOnlyWithD)
     EXPECT_EQ(ReadFile(Dir / "deep/docs/sub/b.txt"), "b");
 }
 
-TEST_F(PkunzipTest, StandardOutputGetsOnlyTheMemberBytes)
-{
+TEST_F(PkunzipTest, StandardOutputGetsOnlyTheMemberBytes) {
     MakeRawArchive(Dir / "arc.zip", {{"one.txt", "first\n"}, {"dir/", ""}, {"two.bin", std::string("\0\x01two", 5)}});
     RunResult run = Pkunzip({"-c", "arc.zip"});
     ASSERT_EQ(run.Status, 0) << run.Err;
@@ -105,8 +99,7 @@ TEST_F(PkunzipTest, StandardOutputGetsOnlyTheMemberBytes)
     EXPECT_EQ(ListTree(Dir / "dest"), std::vector<std::string>{});
 }
 
-TEST_F(PkunzipTest, WrongPasswordWritesNothing)
-{
+TEST_F(PkunzipTest, WrongPasswordWritesNothing) {
     WriteFile(Dir / "secret.txt", std::string(2000, 'x'));
     ASSERT_EQ(RunIn(Dir.Path(), {"zip", "-q", "-P", "right", "arc.zip", "secret.txt"}).Status, 0);
 
@@ -124,8 +117,7 @@ TEST_F(PkunzipTest, WrongPasswordWritesNothing)
     EXPECT_EQ(ReadFile(Dir / "dest/secret.txt"), std::string(2000, 'x'));
 }
 
-TEST_F(PkunzipTest, DamagedMemberLeavesNoFile)
-{
+TEST_F(PkunzipTest, DamagedMemberLeavesNoFile) {
     MakeRawArchive(Dir / "arc.zip", {{"good.txt", "good"}, {"bad.txt", std::string(1000, 'q')}});
     std::string bytes = ReadFile(Dir / "arc.zip");
     std::vector<CentralEntry> entries = ReadCentralDirectory(Dir / "arc.zip");
@@ -140,16 +132,14 @@ TEST_F(PkunzipTest, DamagedMemberLeavesNoFile)
     EXPECT_EQ(ListTree(Dir / "dest"), std::vector<std::string>{"good.txt"});
 }
 
-TEST_F(PkunzipTest, MissingOrBadArchive)
-{
+TEST_F(PkunzipTest, MissingOrBadArchive) {
     EXPECT_EQ(Pkunzip({"none.zip", "dest"}).Status, 3);
     WriteFile(Dir / "bad.zip", "no zip here, only some words of plain text");
     EXPECT_EQ(Pkunzip({"bad.zip", "dest"}).Status, 4);
     EXPECT_EQ(Pkunzip({"-z", "bad.zip"}).Status, 2);
 }
 
-TEST_F(PkunzipTest, BackslashSeparatesOnlyInNamesMadeOnDosAndWindows)
-{
+TEST_F(PkunzipTest, BackslashSeparatesOnlyInNamesMadeOnDosAndWindows) {
     // Hosts: 3 Unix, 19 OS X; 0 MS-DOS, 11 NTFS as Info-ZIP numbers it, 14 VFAT.
     MakeRawArchive(Dir / "arc.zip", {{"unix\\a.txt", "1", false, 3},
                                      {"osx\\b.txt", "2", false, 19},
@@ -171,8 +161,7 @@ TEST_F(PkunzipTest, BackslashSeparatesOnlyInNamesMadeOnDosAndWindows)
     EXPECT_EQ(ReadFile(Dir / "deep/ntfs/sub/d.txt"), "4");
 }
 
-TEST_F(PkunzipTest, AFileThisRunWroteIsNeverOverwritten)
-{
+TEST_F(PkunzipTest, AFileThisRunWroteIsNeverOverwritten) {
     // Without -d these pairs land on one file each: a.txt from a Unix
     // directory, b.txt from an MS-DOS one.
     MakeRawArchive(Dir / "arc.zip", {{"x/a.txt", "first a"},
@@ -203,8 +192,7 @@ TEST_F(PkunzipTest, AFileThisRunWroteIsNeverOverwritten)
 
 class HostileArchiveTest : public PkunzipTest, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(HostileArchiveTest, NothingIsWrittenOutsideTheTarget)
-{
+TEST_P(HostileArchiveTest, NothingIsWrittenOutsideTheTarget) {
     const bool recreate = GetParam();
     ASSERT_EQ(mkdir((Dir / "outside").c_str(), 0755), 0);
     const std::string absolute = Dir / "outside/abs-evil";
@@ -247,8 +235,7 @@ TEST_P(HostileArchiveTest, NothingIsWrittenOutsideTheTarget)
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutDirectories, HostileArchiveTest, ::testing::Bool());
 
-TEST_F(PkunzipTest, OverwritingASymlinkReplacesTheLinkNotItsTarget)
-{
+TEST_F(PkunzipTest, OverwritingASymlinkReplacesTheLinkNotItsTarget) {
     ASSERT_EQ(mkdir((Dir / "outside").c_str(), 0755), 0);
     WriteFile(Dir / "outside/victim.txt", "untouched\n");
     ASSERT_EQ(symlink((Dir / "outside/victim.txt").c_str(), (Dir / "dest/a.txt").c_str()), 0);

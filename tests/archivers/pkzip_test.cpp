@@ -13,14 +13,12 @@ namespace {
 
 class PkzipTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         if (!HaveInfoZip())
             GTEST_SKIP() << "Info-ZIP zip, zipnote, unzip and zipinfo are needed to cross-check";
     }
 
-    RunResult Pkzip(const std::vector<std::string>& args, const std::string& input = "")
-    {
+    RunResult Pkzip(const std::vector<std::string>& args, const std::string& input = "") {
         std::vector<std::string> argv{PkzipPath()};
         argv.insert(argv.end(), args.begin(), args.end());
         return RunIn(Dir.Path(), argv, input);
@@ -35,8 +33,7 @@ constexpr std::uint16_t Utf8Flag = 0x0800;
 
 // Each member's comment as "zipinfo -v" shows it, in the order of the central
 // directory; "" for a member without one.
-std::vector<std::string> ZipinfoComments(const std::string& output)
-{
+std::vector<std::string> ZipinfoComments(const std::string& output) {
     const std::string entry = "Central directory entry #";
     const std::string begins = " file comment begins ----------------------------\n";
     const std::string ends = "\n-------------------------- file comment ends";
@@ -56,8 +53,7 @@ std::vector<std::string> ZipinfoComments(const std::string& output)
     return comments;
 }
 
-TEST_F(PkzipTest, CommentsFromInputWithPaddedListNames)
-{
+TEST_F(PkzipTest, CommentsFromInputWithPaddedListNames) {
     ASSERT_EQ(mkdir((Dir / "src").c_str(), 0755), 0);
     WriteFile(Dir / "src/readme.txt", "Read me first.\n");
     WriteFile(Dir / "src/a.c", "int main() { return 0; }\n");
@@ -65,8 +61,8 @@ TEST_F(PkzipTest, CommentsFromInputWithPaddedListNames)
     WriteFile(Dir / "src/old\x82.txt", "code page 437 name\n");
     SetFileTime(Dir / "src/readme.txt", 1'000'000'001);  // odd second: stored in 2-second steps
     // Names padded with blanks to 12 as the builder writes them; one argument name at the end.
-    WriteFile(Dir / "list", Dir / "src/readme.txt  \r\n" + Dir / "src/a.c         \r\n" +
-                                Dir / "src/caf\xc3\xa9.txt   \r\n");
+    WriteFile(Dir / "list",
+              Dir / "src/readme.txt  \r\n" + Dir / "src/a.c         \r\n" + Dir / "src/caf\xc3\xa9.txt   \r\n");
     const std::string comments = "First of all\r\n\r\nUTF-8 caf\xc3\xa9 and a raw \xe9 byte\r\n";
 
     RunResult run = Pkzip({"-ac", "arc.zip", "@" + Dir / "list", Dir / "src/old\x82.txt"}, comments);
@@ -103,8 +99,7 @@ TEST_F(PkzipTest, CommentsFromInputWithPaddedListNames)
     EXPECT_EQ(ReadFile(out / "caf\xc3\xa9.txt"), "menu\n");
 }
 
-TEST_F(PkzipTest, Utf8FlagSetForUtf8NameAndComment)
-{
+TEST_F(PkzipTest, Utf8FlagSetForUtf8NameAndComment) {
     WriteFile(Dir / "\xc3\xa4pfel.txt", "apples\n");
     RunResult run = Pkzip({"-ac", "arc.zip", "\xc3\xa4pfel.txt"}, "\xc3\x84pfel und Birnen\n");
     ASSERT_EQ(run.Status, 0) << run.Err;
@@ -114,8 +109,7 @@ TEST_F(PkzipTest, Utf8FlagSetForUtf8NameAndComment)
     EXPECT_EQ(entries[0].Comment, "\xc3\x84pfel und Birnen");
 }
 
-TEST_F(PkzipTest, Utf8NameWithANonUtf8CommentKeepsItsUtf8NameInTheUnicodePathField)
-{
+TEST_F(PkzipTest, Utf8NameWithANonUtf8CommentKeepsItsUtf8NameInTheUnicodePathField) {
     // The UTF-8 flag covers name and comment together: with a comment that is
     // not UTF-8 it stays clear, and the name goes to the Info-ZIP Unicode Path field.
     WriteFile(Dir / "caf\xc3\xa9.txt", "menu\n");
@@ -136,8 +130,7 @@ TEST_F(PkzipTest, Utf8NameWithANonUtf8CommentKeepsItsUtf8NameInTheUnicodePathFie
     EXPECT_EQ(names.Out, "caf#U00e9.txt\n") << names.Err;
 }
 
-TEST_F(PkzipTest, TwoInputsOfOneMemberNameAreRefusedAndNothingChanges)
-{
+TEST_F(PkzipTest, TwoInputsOfOneMemberNameAreRefusedAndNothingChanges) {
     for (const char* dir : {"a", "b"})
         ASSERT_EQ(mkdir((Dir / dir).c_str(), 0755), 0);
     WriteFile(Dir / "a/notes.txt", "from a\n");
@@ -162,12 +155,11 @@ TEST_F(PkzipTest, TwoInputsOfOneMemberNameAreRefusedAndNothingChanges)
         EXPECT_FALSE(Exists(Dir / "new.zip"));
     }
     EXPECT_EQ(ListTree(Dir.Path()), (std::vector<std::string>{"a", "a/README.txt", "a/notes.txt", "arc.zip", "b",
-                                                               "b/notes.txt", "b/readme.TXT", "other.txt"}));
+                                                              "b/notes.txt", "b/readme.TXT", "other.txt"}));
     EXPECT_EQ(ReadFile(Dir / "a/notes.txt"), "from a\n");
 }
 
-TEST_F(PkzipTest, MoveSkipsTheArchiveAmongItsInputsUnderAnyName)
-{
+TEST_F(PkzipTest, MoveSkipsTheArchiveAmongItsInputsUnderAnyName) {
     WriteFile(Dir / "one.txt", "one\n");
     ASSERT_EQ(Tool({"zip", "-q", "arc.zip", "one.txt"}).Status, 0);
     ASSERT_EQ(symlink("arc.zip", (Dir / "alias.zip").c_str()), 0);
@@ -199,8 +191,7 @@ TEST_F(PkzipTest, MoveSkipsTheArchiveAmongItsInputsUnderAnyName)
     EXPECT_EQ(ReadFile(Dir / "arc.zip"), before);
 }
 
-TEST_F(PkzipTest, MoveFlushesTheArchiveAndItsDirectoryBeforeRemovingSources)
-{
+TEST_F(PkzipTest, MoveFlushesTheArchiveAndItsDirectoryBeforeRemovingSources) {
     ScratchDir trace;
     if (std::system("command -v strace >/dev/null 2>&1") != 0 ||
         RunIn(trace.Path(), {"strace", "-o", "/dev/null", "true"}).Status != 0)
@@ -232,8 +223,7 @@ TEST_F(PkzipTest, MoveFlushesTheArchiveAndItsDirectoryBeforeRemovingSources)
     EXPECT_EQ(calls.substr(directoryFlushed, directoryName - directoryFlushed).find('\n'), std::string::npos) << calls;
 }
 
-TEST_F(PkzipTest, DeletingEveryMemberRemovesTheArchiveAndSaysSo)
-{
+TEST_F(PkzipTest, DeletingEveryMemberRemovesTheArchiveAndSaysSo) {
     WriteFile(Dir / "a.txt", "a\n");
     WriteFile(Dir / "b.txt", "b\n");
     ASSERT_EQ(Tool({"zip", "-q", "arc.zip", "a.txt", "b.txt"}).Status, 0);
@@ -243,8 +233,7 @@ TEST_F(PkzipTest, DeletingEveryMemberRemovesTheArchiveAndSaysSo)
     EXPECT_FALSE(Exists(Dir / "arc.zip"));
 }
 
-TEST_F(PkzipTest, MemberOfTheSameNameInOtherCaseIsReplacedInPlace)
-{
+TEST_F(PkzipTest, MemberOfTheSameNameInOtherCaseIsReplacedInPlace) {
     WriteFile(Dir / "README.TXT", "old text\n");
     WriteFile(Dir / "other.txt", "stays\n");
     ASSERT_EQ(Tool({"zip", "-q", "arc.zip", "README.TXT", "other.txt"}).Status, 0);
@@ -271,16 +260,18 @@ TEST_F(PkzipTest, MemberOfTheSameNameInOtherCaseIsReplacedInPlace)
     EXPECT_EQ(FileTime(out / "readme.txt"), 1'200'000'000);
 }
 
-TEST_F(PkzipTest, DeleteRemovesOnlyTheNamedMembersCaseBlind)
-{
+TEST_F(PkzipTest, DeleteRemovesOnlyTheNamedMembersCaseBlind) {
     WriteFile(Dir / "keep1.txt", std::string(5000, 'k'));
     WriteFile(Dir / "Gone.txt", "gone\n");
     WriteFile(Dir / "keep2.bin", "\x01\x02\x03 binary");
     WriteFile(Dir / "also gone.txt", "also gone\n");
     ASSERT_EQ(Tool({"zip", "-q", "arc.zip", "keep1.txt", "Gone.txt", "keep2.bin", "also gone.txt"}).Status, 0);
-    ASSERT_EQ(RunIn(Dir.Path(), {"zipnote", "-w", "arc.zip"}, "@ keep1.txt\nfirst kept\n@ (comment above this line)\n@ Gone.txt\n@ (comment above this line)\n"
+    ASSERT_EQ(RunIn(Dir.Path(), {"zipnote", "-w", "arc.zip"},
+                    "@ keep1.txt\nfirst kept\n@ (comment above this line)\n@ Gone.txt\n@ (comment above this line)\n"
                     "@ keep2.bin\nsecond kept\n@ (comment above this line)\n"
-                    "@ also gone.txt\n@ (comment above this line)\n@ (zip file comment below this line)\n").Status, 0);
+                    "@ also gone.txt\n@ (comment above this line)\n@ (zip file comment below this line)\n")
+                  .Status,
+              0);
     const std::vector<CentralEntry> before = ReadCentralDirectory(Dir / "arc.zip");
     WriteFile(Dir / "list", "GONE.TXT    \r\n");
 
@@ -302,8 +293,7 @@ TEST_F(PkzipTest, DeleteRemovesOnlyTheNamedMembersCaseBlind)
     EXPECT_EQ(Tool({"unzip", "-t", "arc.zip"}).Status, 0);
 }
 
-TEST_F(PkzipTest, DeleteOfAnUnknownNameChangesNothing)
-{
+TEST_F(PkzipTest, DeleteOfAnUnknownNameChangesNothing) {
     WriteFile(Dir / "a.txt", "a\n");
     ASSERT_EQ(Tool({"zip", "-q", "arc.zip", "a.txt"}).Status, 0);
     const std::string before = ReadFile(Dir / "arc.zip");
@@ -313,8 +303,7 @@ TEST_F(PkzipTest, DeleteOfAnUnknownNameChangesNothing)
     EXPECT_EQ(ReadFile(Dir / "arc.zip"), before);
 }
 
-TEST_F(PkzipTest, MoveWithAMissingInputRemovesNothingAndLeavesTheArchive)
-{
+TEST_F(PkzipTest, MoveWithAMissingInputRemovesNothingAndLeavesTheArchive) {
     WriteFile(Dir / "one.txt", "one\n");
     WriteFile(Dir / "two.txt", "two\n");
     ASSERT_EQ(Tool({"zip", "-q", "arc.zip", "one.txt"}).Status, 0);
@@ -332,8 +321,7 @@ TEST_F(PkzipTest, MoveWithAMissingInputRemovesNothingAndLeavesTheArchive)
     EXPECT_EQ(ListTree(Dir.Path()), (std::vector<std::string>{"arc.zip", "list", "one.txt", "two.txt"}));
 }
 
-TEST_F(PkzipTest, MoveRemovesTheSourcesOnceTheArchiveIsWritten)
-{
+TEST_F(PkzipTest, MoveRemovesTheSourcesOnceTheArchiveIsWritten) {
     WriteFile(Dir / "one.txt", "one\n");
     WriteFile(Dir / "two.txt", "two\n");
     RunResult run = Pkzip({"-m", "new.zip", "one.txt", "two.txt"});
@@ -345,8 +333,7 @@ TEST_F(PkzipTest, MoveRemovesTheSourcesOnceTheArchiveIsWritten)
     EXPECT_EQ(ReadFile(out / "two.txt"), "two\n");
 }
 
-TEST_F(PkzipTest, NoArchiveOrBadArchiveIsReportedAndLeftAlone)
-{
+TEST_F(PkzipTest, NoArchiveOrBadArchiveIsReportedAndLeftAlone) {
     WriteFile(Dir / "a.txt", "a\n");
     RunResult missing = Pkzip({"-d", "none.zip", "a.txt"});
     EXPECT_EQ(missing.Status, 3);
@@ -363,8 +350,7 @@ TEST_F(PkzipTest, NoArchiveOrBadArchiveIsReportedAndLeftAlone)
     EXPECT_NE(usage.Err.find("-z"), std::string::npos);
 }
 
-TEST_F(PkzipTest, UnreadableInputChangesNothing)
-{
+TEST_F(PkzipTest, UnreadableInputChangesNothing) {
     if (geteuid() == 0)
         GTEST_SKIP() << "root reads every file";
     WriteFile(Dir / "a.txt", "a\n");
@@ -376,8 +362,7 @@ TEST_F(PkzipTest, UnreadableInputChangesNothing)
     EXPECT_FALSE(Exists(Dir / "arc.zip"));
 }
 
-TEST_F(PkzipTest, EncryptedArchiveOpensWithThePassword)
-{
+TEST_F(PkzipTest, EncryptedArchiveOpensWithThePassword) {
     WriteFile(Dir / "secret.txt", std::string(3000, 's') + "\n");
     RunResult run = Pkzip({"-sOpen Sesame", "arc.zip", "secret.txt"});
     ASSERT_EQ(run.Status, 0) << run.Err;
@@ -392,8 +377,7 @@ TEST_F(PkzipTest, EncryptedArchiveOpensWithThePassword)
     EXPECT_EQ(Tool({"unzip", "-P", "wrong", "-t", "arc.zip"}).Status == 0, false);
 }
 
-TEST_F(PkzipTest, StoredCompressionAndArchiveDates)
-{
+TEST_F(PkzipTest, StoredCompressionAndArchiveDates) {
     WriteFile(Dir / "a.txt", std::string(4000, 'a'));
     WriteFile(Dir / "b.txt", std::string(4000, 'b'));
     SetFileTime(Dir / "a.txt", 1'100'000'000);
@@ -412,8 +396,7 @@ TEST_F(PkzipTest, StoredCompressionAndArchiveDates)
     EXPECT_EQ(ReadCentralDirectory(Dir / "arc.zip").size(), 3u);
 }
 
-TEST_F(PkzipTest, CompressionOptionsShowAsInfoZipNamesThem)
-{
+TEST_F(PkzipTest, CompressionOptionsShowAsInfoZipNamesThem) {
     // The deflation sub-type that zipinfo reads from the flags tells the level used.
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{}, "normal"}, {{"-en"}, "normal"}, {{"-ex"}, "maximum"}, {{"-ef"}, "fast"}, {{"-es"}, "fast"}};
@@ -425,7 +408,8 @@ TEST_F(PkzipTest, CompressionOptionsShowAsInfoZipNamesThem)
         ASSERT_EQ(Pkzip(args).Status, 0);
         RunResult info = Tool({"zipinfo", "-v", "arc.zip"});
         EXPECT_NE(info.Out.find("compression sub-type (deflation):               " + subtype), std::string::npos)
-            << (options.empty() ? std::string("default") : options[0]) << "\n" << info.Out;
+            << (options.empty() ? std::string("default") : options[0]) << "\n"
+            << info.Out;
         EXPECT_EQ(Tool({"unzip", "-t", "arc.zip"}).Status, 0);
     }
 }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <csignal>
 #include <cstdio>
 #include <stdexcept>
-#include <sys/stat.h>
 #include "builder/archive_job.h"
 #include "builder/member_name.h"
 #include "services/program_exit.h"
@@ -19,8 +19,7 @@ struct RecordedRun {
     std::string List, Comments, Member, MemberName;
 };
 
-std::vector<std::string> SplitCrLf(const std::string& text)
-{
+std::vector<std::string> SplitCrLf(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
@@ -33,7 +32,7 @@ protected:
     ScratchDir Dir;
     std::string Source = Dir / "src/";
     std::string Temp = Dir / "temp/";
-    std::string Work = Dir / "work/";   // stands in for the current directory
+    std::string Work = Dir / "work/";  // stands in for the current directory
     BuilderSettings Settings;
     CountrySettings Country;
     PictureSeparators Separators;
@@ -43,8 +42,7 @@ protected:
     int RunResult = 0;
     int ZipErrorLevel = 0;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         for (const std::string& dir : {Source, Temp, Work})
             ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
         Settings.SourceDir = Source;
@@ -54,8 +52,7 @@ protected:
         Settings.MarkAll = true;
     }
 
-    int Record(const ProgramCommand& command)
-    {
+    int Record(const ProgramCommand& command) {
         ++Recorded.Runs;
         Recorded.Words = command.Words;
         Recorded.ListPath = command.Words.back().substr(1);
@@ -71,27 +68,24 @@ protected:
     }
 
     // Builds the list and runs the job; the exit code, -1 when it returned.
-    int RunJob(const std::function<void(FileList&)>& mark = {})
-    {
+    int RunJob(const std::function<void(FileList&)>& mark = {}) {
         return ExitCodeOf([&] {
             auto list = BuildFileList(Settings, Country, Separators);
             if (mark)
                 mark(*list);
-            ArchiveJobContext context{Temp, Work, Random, Separators, Device,
-                                      [&](const ProgramCommand& command) { return Record(command); }};
+            ArchiveJobContext context{
+                Temp, Work, Random, Separators, Device, [&](const ProgramCommand& command) { return Record(command); }};
             RunArchiveJob(std::move(list), Settings, context, ZipErrorLevel);
         });
     }
 
-    void ExpectNothingLeft()
-    {
+    void ExpectNothingLeft() {
         EXPECT_TRUE(NamesIn(Temp).empty());
         EXPECT_TRUE(NamesIn(Work).empty());
     }
 };
 
-TEST_F(ArchiveJobTest, LongDescriptionTravelsInTheMember)
-{
+TEST_F(ArchiveJobTest, LongDescriptionTravelsInTheMember) {
     const std::string seventy = "A description of seventy characters, which is more than fifty-nine....";
     ASSERT_EQ(seventy.size(), 70u);
     WriteFile(Source + "readme.txt", "text");
@@ -111,8 +105,7 @@ TEST_F(ArchiveJobTest, LongDescriptionTravelsInTheMember)
     ExpectNothingLeft();
 }
 
-TEST_F(ArchiveJobTest, ShortDescriptionsNeedNoMember)
-{
+TEST_F(ArchiveJobTest, ShortDescriptionsNeedNoMember) {
     const std::string fiftyNine(59, 'f');
     WriteFile(Source + "readme.txt", "text");
     WriteFile(Source + "My Notes.txt", "notes");
@@ -124,19 +117,19 @@ TEST_F(ArchiveJobTest, ShortDescriptionsNeedNoMember)
     ExpectNothingLeft();
 }
 
-TEST_F(ArchiveJobTest, ExtendedFieldsMakeALineLong)
-{
+TEST_F(ArchiveJobTest, ExtendedFieldsMakeALineLong) {
     WriteFile(Source + "prog.exe", "x");
     WriteFile(Source + "b.txt", "x");
-    const std::string progLine = "prog.exe The program\x04" "Aalt text";
+    const std::string progLine =
+        "prog.exe The program\x04"
+        "Aalt text";
     WriteFile(Source + "descript.ion", "b.txt " + std::string(60, 'b') + "\n" + progLine + "\n");
     ASSERT_EQ(RunJob(), -1);
     EXPECT_EQ(Recorded.Member, "b.txt " + std::string(60, 'b') + "\r\n" + progLine + "\r\n");
     EXPECT_EQ(Recorded.Comments, std::string(59, 'b') + "\r\nThe program\r\nExtended Description Info for TALMER\r\n");
 }
 
-TEST_F(ArchiveJobTest, OnlyMarkedFilesAreWritten)
-{
+TEST_F(ArchiveJobTest, OnlyMarkedFilesAreWritten) {
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
         WriteFile(Source + name, "x");
     ASSERT_EQ(RunJob([](FileList& list) { list.GetRow(2).Marked = false; }), -1);
@@ -144,8 +137,7 @@ TEST_F(ArchiveJobTest, OnlyMarkedFilesAreWritten)
     EXPECT_EQ(Recorded.Comments, "\r\n\r\n");
 }
 
-TEST_F(ArchiveJobTest, NothingMarkedRunsNothing)
-{
+TEST_F(ArchiveJobTest, NothingMarkedRunsNothing) {
     WriteFile(Source + "a.txt", "x");
     Settings.MarkAll = false;
     EXPECT_EQ(RunJob(), -1);
@@ -153,12 +145,11 @@ TEST_F(ArchiveJobTest, NothingMarkedRunsNothing)
     ExpectNothingLeft();
 }
 
-TEST_F(ArchiveJobTest, ExistingArchiveOrderComesFirst)
-{
+TEST_F(ArchiveJobTest, ExistingArchiveOrderComesFirst) {
     for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"})
         WriteFile(Source + name, "x");
-    const std::string directory = CentralHeader("B.TXT", 1, 0) + CentralHeader("sub/e.txt", 1, 0) +
-                                  CentralHeader("A.TXT", 1, 0);
+    const std::string directory =
+        CentralHeader("B.TXT", 1, 0) + CentralHeader("sub/e.txt", 1, 0) + CentralHeader("A.TXT", 1, 0);
     WriteFile(Settings.ArchiveName, directory + EndRecord(3, static_cast<std::uint32_t>(directory.size()), 0));
     ASSERT_EQ(RunJob([](FileList& list) { list.GetRow(5).Marked = false; }), -1);
     // The archive's b and a first; the new ones after, the last of them first.
@@ -167,8 +158,7 @@ TEST_F(ArchiveJobTest, ExistingArchiveOrderComesFirst)
                                  Source + "c.txt       \r\n");
 }
 
-TEST_F(ArchiveJobTest, UnreadableArchiveEndsTheJobAndCleansUp)
-{
+TEST_F(ArchiveJobTest, UnreadableArchiveEndsTheJobAndCleansUp) {
     WriteFile(Source + "a.txt", "x");
     WriteFile(Settings.ArchiveName, "not a zip archive at all");
     EXPECT_EQ(RunJob(), 9);
@@ -177,8 +167,7 @@ TEST_F(ArchiveJobTest, UnreadableArchiveEndsTheJobAndCleansUp)
     EXPECT_EQ(NamesIn(Work), (std::vector<std::string>{"arc.zip"}));
 }
 
-TEST_F(ArchiveJobTest, FailedRunEndsWithSixAndItsResultAsItIs)
-{
+TEST_F(ArchiveJobTest, FailedRunEndsWithSixAndItsResultAsItIs) {
     WriteFile(Source + "readme.txt", "x");
     WriteFile(Source + "DESCRIPT.ION", "readme.txt " + std::string(80, 'r') + "\r\n");
     // A load code, exit statuses, and 128 + SIGINT for an archiver that Ctrl-C ended.
@@ -192,8 +181,7 @@ TEST_F(ArchiveJobTest, FailedRunEndsWithSixAndItsResultAsItIs)
     }
 }
 
-TEST_F(ArchiveJobTest, TerminationSignalDuringTheRunWaitsForTheCleanUp)
-{
+TEST_F(ArchiveJobTest, TerminationSignalDuringTheRunWaitsForTheCleanUp) {
     WriteFile(Source + "readme.txt", "x");
     WriteFile(Source + "DESCRIPT.ION", "readme.txt " + std::string(80, 'r') + "\r\n");
     for (const int signal : {SIGTERM, SIGHUP}) {
@@ -223,8 +211,7 @@ TEST_F(ArchiveJobTest, TerminationSignalDuringTheRunWaitsForTheCleanUp)
     }
 }
 
-TEST_F(ArchiveJobTest, MemberTakenAwayByTheArchiverIsNoError)
-{
+TEST_F(ArchiveJobTest, MemberTakenAwayByTheArchiverIsNoError) {
     WriteFile(Source + "readme.txt", "x");
     WriteFile(Source + "DESCRIPT.ION", "readme.txt " + std::string(80, 'r') + "\r\n");
     auto list = BuildFileList(Settings, Country, Separators);
@@ -237,8 +224,7 @@ TEST_F(ArchiveJobTest, MemberTakenAwayByTheArchiverIsNoError)
     ExpectNothingLeft();
 }
 
-TEST_F(ArchiveJobTest, FilesGoAlsoWhenTheRunThrows)
-{
+TEST_F(ArchiveJobTest, FilesGoAlsoWhenTheRunThrows) {
     WriteFile(Source + "readme.txt", "x");
     WriteFile(Source + "DESCRIPT.ION", "readme.txt " + std::string(80, 'r') + "\r\n");
     auto list = BuildFileList(Settings, Country, Separators);
@@ -251,8 +237,7 @@ TEST_F(ArchiveJobTest, FilesGoAlsoWhenTheRunThrows)
     ExpectNothingLeft();
 }
 
-TEST_F(ArchiveJobTest, TempFileThatCannotBeCreated)
-{
+TEST_F(ArchiveJobTest, TempFileThatCannotBeCreated) {
     WriteFile(Source + "a.txt", "x");
     Temp = Dir / "no such dir/";
     EXPECT_EQ(RunJob(), 3);
@@ -266,8 +251,7 @@ TEST_F(ArchiveJobTest, TempFileThatCannotBeCreated)
     EXPECT_TRUE(NamesIn(Work).empty());
 }
 
-TEST_F(ArchiveJobTest, MemberNameClashDrawsAnotherName)
-{
+TEST_F(ArchiveJobTest, MemberNameClashDrawsAnotherName) {
     std::mt19937 copy = Random;
     const std::string taken = RandomMemberName(copy);
     WriteFile(Work + taken, "somebody else's file");
@@ -280,8 +264,7 @@ TEST_F(ArchiveJobTest, MemberNameClashDrawsAnotherName)
     EXPECT_EQ(NamesIn(Work), (std::vector<std::string>{taken}));
 }
 
-TEST(MemberName, ShapeAndExclusiveCreation)
-{
+TEST(MemberName, ShapeAndExclusiveCreation) {
     std::mt19937 random(7);
     for (int k = 0; k < 50; ++k) {
         const std::string name = RandomMemberName(random);
@@ -299,13 +282,12 @@ TEST(MemberName, ShapeAndExclusiveCreation)
     FileHandle a, b;
     std::string nameA, nameB;
     ASSERT_EQ(CreateMemberFile(dir.Path(), first, a, nameA), 0);
-    ASSERT_EQ(CreateMemberFile(dir.Path(), second, b, nameB), 0);   // same draws: the first is taken
+    ASSERT_EQ(CreateMemberFile(dir.Path(), second, b, nameB), 0);  // same draws: the first is taken
     EXPECT_NE(nameA, nameB);
     EXPECT_EQ(NamesIn(dir.Path()).size(), 2u);
 }
 
-TEST(ZipCommandWords, PathsStayWholeWords)
-{
+TEST(ZipCommandWords, PathsStayWholeWords) {
     BuilderSettings settings;
     settings.ZipOptionWords = {"-m", "-b/tmp/my dir", "-ac"};
     settings.ArchiveName = "/home/me/My Archive.zip";

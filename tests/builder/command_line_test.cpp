@@ -13,18 +13,16 @@ struct Parsed {
     PictureSeparators Separators;
 };
 
-Parsed Parse(const std::vector<std::string>& args, const std::set<std::string>& directories = {},
-             const CountrySettings& country = {})
-{
+Parsed Parse(const std::vector<std::string>& args,
+             const std::set<std::string>& directories = {},
+             const CountrySettings& country = {}) {
     Parsed parsed;
     parsed.Settings = ParseCommandLine(
-        args, Cwd, [&](const std::string& path) { return directories.count(path) > 0; }, country,
-        parsed.Separators);
+        args, Cwd, [&](const std::string& path) { return directories.count(path) > 0; }, country, parsed.Separators);
     return parsed;
 }
 
-TEST(ParseCommandLine, SingleArchiveNameListsTheCurrentDirectory)
-{
+TEST(ParseCommandLine, SingleArchiveNameListsTheCurrentDirectory) {
     const BuilderSettings s = Parse({"arc"}).Settings;
     EXPECT_EQ(s.ArchiveName, Cwd + "/arc.zip");
     EXPECT_EQ(s.ZipOptions, "-ac " + Cwd + "/arc.zip");
@@ -38,17 +36,16 @@ TEST(ParseCommandLine, SingleArchiveNameListsTheCurrentDirectory)
     EXPECT_EQ(s.TimePicture, "hh:mm");
 }
 
-TEST(ParseCommandLine, ZipExtensionRule)
-{
+TEST(ParseCommandLine, ZipExtensionRule) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"arc", Cwd + "/arc.zip"},
         {"arc.old", Cwd + "/arc.old"},
         {"arc.", Cwd + "/arc..zip"},
         {"../x", "/home/u/x.zip"},
-        {"./sub/../Arc", Cwd + "/Arc.zip"},   // case is kept: it names another file here
-        {"..", Cwd + "/...zip"},               // nothing follows its last dot
-        {"dir.d/arc", Cwd + "/dir.d/arc.zip"}, // only the last component counts
-        {"/tmp/arc", "/tmp/arc.zip"},          // an absolute path, not an option word
+        {"./sub/../Arc", Cwd + "/Arc.zip"},     // case is kept: it names another file here
+        {"..", Cwd + "/...zip"},                // nothing follows its last dot
+        {"dir.d/arc", Cwd + "/dir.d/arc.zip"},  // only the last component counts
+        {"/tmp/arc", "/tmp/arc.zip"},           // an absolute path, not an option word
     };
     for (const auto& [argument, expected] : cases) {
         SCOPED_TRACE(argument);
@@ -58,14 +55,13 @@ TEST(ParseCommandLine, ZipExtensionRule)
     }
 }
 
-TEST(ParseCommandLine, BraceGroupsGoInFrontOfWhatCameBefore)
-{
+TEST(ParseCommandLine, BraceGroupsGoInFrontOfWhatCameBefore) {
     const BuilderSettings s = Parse({"arc", "{-ex", "-P}", "{-k}"}).Settings;
     const std::string archive = Cwd + "/arc.zip";
     EXPECT_EQ(s.ZipOptions, " -k  -ex -ac " + archive);
     EXPECT_EQ(s.ZipOptionWords, (std::vector<std::string>{"-k", "-ex", "-ac"}));
     EXPECT_TRUE(s.OptionGroupClosed);
-    EXPECT_EQ(s.FileMask, "*.*");   // the group's words are not file masks
+    EXPECT_EQ(s.FileMask, "*.*");  // the group's words are not file masks
 
     const BuilderSettings moved = Parse({"-m", "arc", "{-ex", "-P}", "{-k}"}).Settings;
     EXPECT_EQ(moved.ZipOptions, "-m  -k  -ex -ac " + archive);
@@ -77,24 +73,21 @@ TEST(ParseCommandLine, BraceGroupsGoInFrontOfWhatCameBefore)
     EXPECT_EQ(before.ZipOptionWords, (std::vector<std::string>{"-s", "-b/tmp/my dir", "-ac"}));
 }
 
-TEST(ParseCommandLine, BraceGroupFilterKeepsOnlyArchiverOptions)
-{
+TEST(ParseCommandLine, BraceGroupFilterKeepsOnlyArchiverOptions) {
     // Accepted second letters: ! 3 b e k o q s, in either case; "/" does not lead an option here.
-    const BuilderSettings s = Parse({"{-!", "-3", "-B.", "-EX", "-K", "-o", "-q", "-sPw", "-x", "-", "/k", "k}", "arc"}).Settings;
+    const BuilderSettings s =
+        Parse({"{-!", "-3", "-B.", "-EX", "-K", "-o", "-q", "-sPw", "-x", "-", "/k", "k}", "arc"}).Settings;
     EXPECT_EQ(s.ZipOptionWords, (std::vector<std::string>{"-!", "-3", "-B.", "-EX", "-K", "-o", "-q", "-sPw", "-ac"}));
     EXPECT_EQ(Parse({"{}", "arc"}).Settings.ZipOptions, " -ac " + Cwd + "/arc.zip");
 }
 
-TEST(ParseCommandLine, UnclosedBraceGroupEndsAtTheLastArgument)
-{
+TEST(ParseCommandLine, UnclosedBraceGroupEndsAtTheLastArgument) {
     const BuilderSettings s = Parse({"arc", "{-ex", "-k"}).Settings;
     EXPECT_EQ(s.ZipOptions, " -ex -k -ac " + Cwd + "/arc.zip");
     EXPECT_FALSE(s.OptionGroupClosed);
-
 }
 
-TEST(ParseCommandLine, NoArchiveNameIsAUsageRequest)
-{
+TEST(ParseCommandLine, NoArchiveNameIsAUsageRequest) {
     // Options alone, or a group that takes the archive name with the rest.
     const std::vector<std::vector<std::string>> cases = {
         {"-a"}, {"-a", "-m", "-od"}, {"-a", "{-k", "arc"}, {"{-k}"}, {"-a", ""},
@@ -106,24 +99,22 @@ TEST(ParseCommandLine, NoArchiveNameIsAUsageRequest)
     EXPECT_EQ(ExitCodeOf([] { Parse({"{-k}", "arc"}); }), -1);
 }
 
-TEST(ParseCommandLine, SortLetters)
-{
+TEST(ParseCommandLine, SortLetters) {
     const std::vector<std::pair<std::string, int>> cases = {
         {"-on", 1}, {"-oe", 2}, {"-od", 3}, {"-o:d", 3}, {"-OS", 4}, {"-oi", 5},
-        {"-oc", 6}, {"-ou", 7}, {"-ox", 1}, {"-o", 1}, {"-o:", 1}, {"-oh", 1},
+        {"-oc", 6}, {"-ou", 7}, {"-ox", 1}, {"-o", 1},   {"-o:", 1}, {"-oh", 1},
     };
     for (const auto& [word, order] : cases) {
         SCOPED_TRACE(word);
         BuilderSettings s;
-        ASSERT_EQ(ExitCodeOf([&] { s = Parse({word, "arc"}).Settings; }), -1);   // "h" here is a sort letter
+        ASSERT_EQ(ExitCodeOf([&] { s = Parse({word, "arc"}).Settings; }), -1);  // "h" here is a sort letter
         EXPECT_EQ(s.SortOrder, order);
-        EXPECT_FALSE(s.MarkAll || s.MoveFiles || s.ViewOnly);   // the rest of the word is ignored
+        EXPECT_FALSE(s.MarkAll || s.MoveFiles || s.ViewOnly);  // the rest of the word is ignored
     }
-    EXPECT_EQ(Parse({"-ou", "-od", "arc"}).Settings.SortOrder, ByDate);   // the last word wins
+    EXPECT_EQ(Parse({"-ou", "-od", "arc"}).Settings.SortOrder, ByDate);  // the last word wins
 }
 
-TEST(ParseCommandLine, ViewOnlyForcesAFieldOrderAndTheNullDevice)
-{
+TEST(ParseCommandLine, ViewOnlyForcesAFieldOrderAndTheNullDevice) {
     const BuilderSettings s = Parse({"-on", "-v", "arc"}).Settings;
     EXPECT_TRUE(s.ViewOnly);
     EXPECT_EQ(s.SortOrder, ByAField);
@@ -131,35 +122,32 @@ TEST(ParseCommandLine, ViewOnlyForcesAFieldOrderAndTheNullDevice)
     EXPECT_EQ(Parse({"arc", "-v", "-os"}).Settings.SortOrder, ByAField);
 }
 
-TEST(ParseCommandLine, OptionLetters)
-{
+TEST(ParseCommandLine, OptionLetters) {
     const BuilderSettings s = Parse({"-AMV", "arc"}).Settings;
     EXPECT_TRUE(s.MarkAll);
     EXPECT_TRUE(s.MoveFiles);
     EXPECT_TRUE(s.ViewOnly);
     EXPECT_EQ(s.FirstArgumentLower, "-amv");
-    EXPECT_EQ(Parse({"-a", "-z", "arc"}).Settings.ZipOptions, "-ac " + Cwd + "/arc.zip");   // unknown letters ignored
+    EXPECT_EQ(Parse({"-a", "-z", "arc"}).Settings.ZipOptions, "-ac " + Cwd + "/arc.zip");  // unknown letters ignored
 }
 
-TEST(ParseCommandLine, HelpAndNoArgumentsEndWithUsage)
-{
+TEST(ParseCommandLine, HelpAndNoArgumentsEndWithUsage) {
     EXPECT_EQ(ExitCodeOf([] { Parse({}); }), 5);
     EXPECT_EQ(ExitCodeOf([] { Parse({"-ah", "arc"}); }), 5);
     EXPECT_EQ(ExitCodeOf([] { Parse({"arc", "-?"}); }), 5);
     EXPECT_EQ(ExitCodeOf([] { Parse({"-H"}); }), 5);
-    EXPECT_EQ(ExitCodeOf([] { Parse({"arc", "{-h}"}); }), -1);   // inside a group it is the archiver's
+    EXPECT_EQ(ExitCodeOf([] { Parse({"arc", "{-h}"}); }), -1);  // inside a group it is the archiver's
 }
 
-TEST(ParseCommandLine, MasksJoinWithPlusAndSemicolon)
-{
+TEST(ParseCommandLine, MasksJoinWithPlusAndSemicolon) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"arc", "*.doc", "*.txt"}, "*.doc+*.txt"},
         {{"arc", "*.doc", "+", "*.txt"}, "*.doc+*.txt"},
         {{"arc", "*.doc", ";", "*.txt"}, "*.doc;*.txt"},
         {{"arc", "*.doc", "+*.txt", ";*.c"}, "*.doc+*.txt;*.c"},
-        {{"arc", "*.doc", "+"}, "*.doc"},   // a final lone "+" adds nothing
+        {{"arc", "*.doc", "+"}, "*.doc"},  // a final lone "+" adds nothing
         {{"arc", "*.DOC"}, "*.doc"},
-        {{"arc", "*.doc", "+", "{-k}"}, "*.doc+{-k}"},   // taken as it stands, not as a group
+        {{"arc", "*.doc", "+", "{-k}"}, "*.doc+{-k}"},  // taken as it stands, not as a group
     };
     for (const auto& [args, mask] : cases) {
         SCOPED_TRACE(mask);
@@ -170,8 +158,7 @@ TEST(ParseCommandLine, MasksJoinWithPlusAndSemicolon)
     }
 }
 
-TEST(ParseCommandLine, LaterArgumentsBringOnlyTheirLastComponent)
-{
+TEST(ParseCommandLine, LaterArgumentsBringOnlyTheirLastComponent) {
     // What the shell makes of: vexo arc docs/*.txt
     const BuilderSettings s = Parse({"arc", "docs/a.txt", "docs/b.txt", "other/c.txt"}).Settings;
     EXPECT_EQ(s.SourceDir, Cwd + "/docs/");
@@ -179,8 +166,7 @@ TEST(ParseCommandLine, LaterArgumentsBringOnlyTheirLastComponent)
     EXPECT_EQ(Parse({"arc", "docs/a.txt", "+", "x/b.txt", ";y/c.txt"}).Settings.FileMask, "a.txt+b.txt;c.txt");
 }
 
-TEST(ParseCommandLine, MaskTextsOneForEachArgument)
-{
+TEST(ParseCommandLine, MaskTextsOneForEachArgument) {
     const std::set<std::string> dirs = {Cwd + "/docs"};
     struct Case {
         std::vector<std::string> Arguments;
@@ -190,16 +176,18 @@ TEST(ParseCommandLine, MaskTextsOneForEachArgument)
     const std::vector<Case> cases = {
         // What the shell makes of docs/*.txt: whole names, blanks and all.
         {{"arc", "docs/a.txt", "docs/c++.txt", "docs/my notes.txt", "docs/x;y.txt"},
-         {"a.txt", "c++.txt", "my notes.txt", "x;y.txt"}, "a.txt+c++.txt+my notes.txt+x;y.txt"},
-        {{"arc", "docs/My Notes.txt"}, {"My Notes.txt"}, "my notes.txt"},   // the text keeps its case
+         {"a.txt", "c++.txt", "my notes.txt", "x;y.txt"},
+         "a.txt+c++.txt+my notes.txt+x;y.txt"},
+        {{"arc", "docs/My Notes.txt"}, {"My Notes.txt"}, "my notes.txt"},  // the text keeps its case
         {{"arc", "*.doc+*.txt"}, {"*.doc+*.txt"}, "*.doc+*.txt"},
-        {{"arc", "*.doc", "+", "x/*.txt", "+*.c", ";y/*.h", "+"}, {"*.doc", "*.txt", "+*.c", ";*.h"},
+        {{"arc", "*.doc", "+", "x/*.txt", "+*.c", ";y/*.h", "+"},
+         {"*.doc", "*.txt", "+*.c", ";*.h"},
          "*.doc+*.txt+*.c;*.h"},
         {{"arc"}, {"*.*"}, "*.*"},
         {{"arc", "docs"}, {"*.*"}, "*.*"},
         {{"arc", "docs/"}, {"*.*"}, "*.*"},
         {{"arc", "docs/", "b.txt"}, {"b.txt"}, "+b.txt"},
-        {{"arc", "docs", "b.txt"}, {"docs", "b.txt"}, "docs+b.txt"},   // joined, docs is no directory
+        {{"arc", "docs", "b.txt"}, {"docs", "b.txt"}, "docs+b.txt"},  // joined, docs is no directory
         {{"arc", "README.TXT"}, {"README.TXT"}, "readme.txt"},
     };
     for (const Case& c : cases) {
@@ -210,8 +198,7 @@ TEST(ParseCommandLine, MaskTextsOneForEachArgument)
     }
 }
 
-TEST(ParseCommandLine, DirectoryAsSecondArgument)
-{
+TEST(ParseCommandLine, DirectoryAsSecondArgument) {
     const std::set<std::string> dirs = {Cwd + "/docs", "/srv/My Files"};
     BuilderSettings s = Parse({"arc", "docs"}, dirs).Settings;
     EXPECT_EQ(s.SourceDir, Cwd + "/docs/");
@@ -221,18 +208,17 @@ TEST(ParseCommandLine, DirectoryAsSecondArgument)
 
     s = Parse({"arc", "/srv/My Files"}, dirs).Settings;
     EXPECT_EQ(s.SourceDir, "/srv/My Files/");
-    s = Parse({"arc", "docs/"}).Settings;   // a trailing "/" needs no test
+    s = Parse({"arc", "docs/"}).Settings;  // a trailing "/" needs no test
     EXPECT_EQ(s.SourceDir, Cwd + "/docs/");
-    s = Parse({"arc", "nodir"}).Settings;   // not a directory: a mask
+    s = Parse({"arc", "nodir"}).Settings;  // not a directory: a mask
     EXPECT_EQ(s.SourceDir, Cwd + "/");
     EXPECT_EQ(s.FileMask, "nodir");
     s = Parse({"arc", "Docs/*.TXT"}, dirs).Settings;
-    EXPECT_EQ(s.SourceDir, Cwd + "/Docs/");   // the directory keeps its case
+    EXPECT_EQ(s.SourceDir, Cwd + "/Docs/");  // the directory keeps its case
     EXPECT_EQ(s.FileMask, "*.txt");
 }
 
-TEST(ParseCommandLine, ClockOptionsAgainstTheCountry)
-{
+TEST(ParseCommandLine, ClockOptionsAgainstTheCountry) {
     CountrySettings clock24;
     CountrySettings clock12;
     clock12.Clock12 = true;
@@ -241,7 +227,7 @@ TEST(ParseCommandLine, ClockOptionsAgainstTheCountry)
     EXPECT_EQ(Parse({"-12", "arc"}, {}, clock24).Settings.TimePicture, "hh:mmt");
     EXPECT_EQ(Parse({"-24", "arc"}, {}, clock12).Settings.TimePicture, "hh:mm");
     EXPECT_EQ(Parse({"-24", "-12", "arc"}, {}, clock24).Settings.TimePicture, "hh:mmt");
-    EXPECT_EQ(Parse({"-1224", "arc"}, {}, clock12).Settings.ClockStyle, 1);   // the later pair wins
+    EXPECT_EQ(Parse({"-1224", "arc"}, {}, clock12).Settings.ClockStyle, 1);  // the later pair wins
     EXPECT_EQ(Parse({"-21", "arc"}, {}, clock12).Settings.ClockStyle, 0);
 
     CountrySettings dotted;

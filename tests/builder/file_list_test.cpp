@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <sys/stat.h>
+#include <cstdio>
 #include "builder/file_list.h"
 #include "platform/file_system.h"
 #include "tests/support/zip_records.h"
@@ -15,8 +15,7 @@ protected:
     CountrySettings Country;
     PictureSeparators Separators;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         Settings.SourceDir = Dir.Path();
         Settings.FileMask = "*.*";
         Settings.ArchiveName = Dir / "arc.zip";
@@ -27,13 +26,11 @@ protected:
 
     std::unique_ptr<FileList> Build() { return BuildFileList(Settings, Country, Separators); }
 
-    int BuildCode()
-    {
+    int BuildCode() {
         return ExitCodeOf([&] { Build(); });
     }
 
-    static std::vector<std::string> Names(const FileList& list)
-    {
+    static std::vector<std::string> Names(const FileList& list) {
         std::vector<std::string> names;
         for (std::size_t row = 1; row <= list.Count(); ++row)
             names.push_back(list.GetRow(row).Name);
@@ -41,8 +38,7 @@ protected:
     }
 };
 
-TEST_F(FileListTest, MasksListEachFileOnceAndLeaveOutArchiveAndDescriptions)
-{
+TEST_F(FileListTest, MasksListEachFileOnceAndLeaveOutArchiveAndDescriptions) {
     for (const char* name : {"readme.txt", "notes.txt", "a.c", "arc.zip", "Readme.Doc"})
         File(name);
     WriteFile(Dir / "descript.ion", "readme.txt Read me\r\n");
@@ -55,8 +51,7 @@ TEST_F(FileListTest, MasksListEachFileOnceAndLeaveOutArchiveAndDescriptions)
     EXPECT_EQ(Names(*Build()), (std::vector<std::string>{"a.c", "notes.txt", "Readme.Doc", "readme.txt"}));
 }
 
-TEST_F(FileListTest, ATextThatNamesAFileTakesThatFileAlone)
-{
+TEST_F(FileListTest, ATextThatNamesAFileTakesThatFileAlone) {
     for (const char* name : {"a.txt", "my notes.txt", "c++.txt", "x;y.txt", "report-2024.txt", "report-2025.txt",
                              "readme.txt", "A.TXT", "b.doc", "+plus.txt"})
         File(name);
@@ -84,8 +79,7 @@ TEST_F(FileListTest, ATextThatNamesAFileTakesThatFileAlone)
     }
 }
 
-TEST_F(FileListTest, DescriptionFileChosenFromTheListing)
-{
+TEST_F(FileListTest, DescriptionFileChosenFromTheListing) {
     File("a.txt");
     File("Descript.Ion");
     WriteFile(Dir / "descript.ion", "a.txt Lower case wins over a mixed one\r\n");
@@ -94,11 +88,10 @@ TEST_F(FileListTest, DescriptionFileChosenFromTheListing)
     EXPECT_EQ(list->Find("a.txt")->Description, "Lower case wins over a mixed one");
 }
 
-TEST_F(FileListTest, NothingToList)
-{
-    EXPECT_EQ(BuildCode(), 18);   // empty directory
+TEST_F(FileListTest, NothingToList) {
+    EXPECT_EQ(BuildCode(), 18);  // empty directory
     File("arc.zip");
-    EXPECT_EQ(BuildCode(), 18);   // only the archive itself
+    EXPECT_EQ(BuildCode(), 18);  // only the archive itself
     File("a.c");
     Settings.FileMask = "*.xyz";
     EXPECT_EQ(BuildCode(), 18);
@@ -108,8 +101,7 @@ TEST_F(FileListTest, NothingToList)
     EXPECT_EQ(BuildCode(), 3);
 }
 
-TEST_F(FileListTest, EntryTexts)
-{
+TEST_F(FileListTest, EntryTexts) {
     File("Big.Data", 1234567);
     File("archive.tar.gz", 12);
     SetLocalTime(Dir / "Big.Data", 1991, 8, 15, 14, 30);
@@ -131,8 +123,7 @@ TEST_F(FileListTest, EntryTexts)
     EXPECT_EQ(list->RowText(1), "archive.tar.gz       12  01/02/04 09:05 ");
 }
 
-TEST_F(FileListTest, CountryPicturesAndTwelveHourClock)
-{
+TEST_F(FileListTest, CountryPicturesAndTwelveHourClock) {
     File("morning");
     File("evening");
     SetLocalTime(Dir / "morning", 2001, 3, 4, 9, 5);
@@ -144,25 +135,25 @@ TEST_F(FileListTest, CountryPicturesAndTwelveHourClock)
     const FileEntry& evening = list->GetRow(1);
     const FileEntry& morning = list->GetRow(2);
     EXPECT_EQ(morning.Date, "  04.03.01");
-    EXPECT_EQ(morning.Time, " 09:05  ");   // the morning mark shows as a blank
+    EXPECT_EQ(morning.Time, " 09:05  ");  // the morning mark shows as a blank
     EXPECT_EQ(evening.Time, " 09:07p ");
     EXPECT_EQ(Separators.DateSeparator, ".");
 }
 
-TEST_F(FileListTest, DescriptionsAttach)
-{
+TEST_F(FileListTest, DescriptionsAttach) {
     for (const char* name : {"readme.txt", "a.c", "two.txt", "My File.txt", "Ärger.txt", "prog.exe"})
         File(name);
     const std::string seventy(70, 'd');
     const std::string lines[] = {
-        "README.TXT " + seventy,          // upper case names the listed readme.txt
+        "README.TXT " + seventy,  // upper case names the listed readme.txt
         "two.txt First words",
         "unlisted.txt Ignored",
         "",
-        "two.txt",                        // no description: the first one stays
+        "two.txt",  // no description: the first one stays
         "\"my file.txt\" Holiday photos",
         "ärger.txt Trouble",
-        "prog.exe The program\x04" "Aalt text",
+        "prog.exe The program\x04"
+        "Aalt text",
     };
     std::string file;
     std::vector<std::int64_t> offsets;
@@ -189,21 +180,21 @@ TEST_F(FileListTest, DescriptionsAttach)
     EXPECT_EQ(list->RowText(3).substr(38), "The program");
     EXPECT_EQ(list->RowText(3, true).substr(38), "alt text");
     EXPECT_EQ(entry("a.c").Description, "");
-    EXPECT_TRUE(list->Descriptions.Opened);   // kept open for the archive job
+    EXPECT_TRUE(list->Descriptions.Opened);  // kept open for the archive job
 }
 
-TEST_F(FileListTest, LaterLineSetsTheAFieldEvenWhenEmpty)
-{
+TEST_F(FileListTest, LaterLineSetsTheAFieldEvenWhenEmpty) {
     File("x.y");
-    WriteFile(Dir / "DESCRIPT.ION", "x.y One\x04" "Afirst\r\nx.y Two\r\n");
+    WriteFile(Dir / "DESCRIPT.ION",
+              "x.y One\x04"
+              "Afirst\r\nx.y Two\r\n");
     const auto list = Build();
     EXPECT_EQ(list->GetRow(1).AField, "");
     EXPECT_EQ(list->GetRow(1).Description, "Two");
     EXPECT_TRUE(list->HasAField);
 }
 
-TEST_F(FileListTest, NamesThatDifferInCaseAreTwoFiles)
-{
+TEST_F(FileListTest, NamesThatDifferInCaseAreTwoFiles) {
     File("a.txt");
     File("A.TXT");
     WriteFile(Dir / "DESCRIPT.ION", "A.TXT upper\r\na.txt lower\r\n");
@@ -213,8 +204,7 @@ TEST_F(FileListTest, NamesThatDifferInCaseAreTwoFiles)
     EXPECT_EQ(list->Find("a.txt")->Description, "lower");
 }
 
-TEST_F(FileListTest, SortOrders)
-{
+TEST_F(FileListTest, SortOrders) {
     struct Spec {
         const char* Name;
         std::size_t Size;
@@ -232,7 +222,10 @@ TEST_F(FileListTest, SortOrders)
     for (const Spec& spec : specs) {
         File(spec.Name, spec.Size);
         SetLocalTime(Dir / spec.Name, 2020, 1, spec.Day, 12, 0);
-        descriptions += std::string(spec.Name) + " " + spec.Description + "\x04" "A" + spec.AField + "\r\n";
+        descriptions += std::string(spec.Name) + " " + spec.Description +
+                        "\x04"
+                        "A" +
+                        spec.AField + "\r\n";
     }
     WriteFile(Dir / "DESCRIPT.ION", descriptions);
     const auto list = Build();
@@ -243,11 +236,11 @@ TEST_F(FileListTest, SortOrders)
     EXPECT_EQ(FileListTest::Names(*list), (Names{"c.xx", "d.xx", "a.yy", "b.zz"}));
     list->SortFileList(ByDate);
     EXPECT_EQ(FileListTest::Names(*list), (Names{"d.xx", "b.zz", "c.xx", "a.yy"}));
-    list->SortFileList(BySize);   // a million before 999: the longer number has a digit where the shorter has a blank
+    list->SortFileList(BySize);  // a million before 999: the longer number has a digit where the shorter has a blank
     EXPECT_EQ(FileListTest::Names(*list), (Names{"a.yy", "b.zz", "d.xx", "c.xx"}));
     list->SortFileList(ByAField);
     EXPECT_EQ(FileListTest::Names(*list), (Names{"c.xx", "a.yy", "d.xx", "b.zz"}));
-    list->SortFileList(ByDescription);   // described files first, by description; the rest in no fixed order
+    list->SortFileList(ByDescription);  // described files first, by description; the rest in no fixed order
     const Names byDescription = FileListTest::Names(*list);
     EXPECT_EQ((Names{byDescription[0], byDescription[1]}), (Names{"c.xx", "a.yy"}));
 
@@ -260,8 +253,7 @@ TEST_F(FileListTest, SortOrders)
     EXPECT_EQ(list->GetRow(4).Order, 65535);
 }
 
-TEST_F(FileListTest, AtMost65535Files)
-{
+TEST_F(FileListTest, AtMost65535Files) {
     char name[16];
     for (unsigned k = 0; k < MaxListedFiles; ++k) {
         std::snprintf(name, sizeof name, "f%05u.txt", k);
@@ -274,8 +266,7 @@ TEST_F(FileListTest, AtMost65535Files)
     EXPECT_EQ(BuildCode(), TooManyFilesCode);
 }
 
-TEST_F(FileListTest, UnsortedKeepsTheDirectoryOrder)
-{
+TEST_F(FileListTest, UnsortedKeepsTheDirectoryOrder) {
     for (const char* name : {"m", "c", "x", "a", "q", "DESCRIPT.ION"})
         File(name);
     std::vector<DirectoryEntry> directory;

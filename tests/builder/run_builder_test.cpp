@@ -6,8 +6,7 @@
 
 namespace {
 
-TEST(OutcomeLine, EveryCodeOfTheTable)
-{
+TEST(OutcomeLine, EveryCodeOfTheTable) {
     BuilderOutcome outcome;
     outcome.ArchiveName = "/w/ARC.zip";
     outcome.HeaderPath = "/w/*.xyz";
@@ -35,8 +34,7 @@ TEST(OutcomeLine, EveryCodeOfTheTable)
         EXPECT_EQ(OutcomeLine(code, outcome), std::nullopt) << code;
 }
 
-TEST(BuilderExit, WritesOneLineOrTheUsage)
-{
+TEST(BuilderExit, WritesOneLineOrTheUsage) {
     BuilderOutcome outcome;
     outcome.ZipErrorLevel = 2;
     int usageShown = 0;
@@ -71,8 +69,7 @@ TEST(BuilderExit, WritesOneLineOrTheUsage)
 struct MarkFirstRow : BuilderPicker {
     int Calls = 0;
     std::string Heading;
-    void PickFiles(FileList& list, const BuilderSettings& settings) override
-    {
+    void PickFiles(FileList& list, const BuilderSettings& settings) override {
         ++Calls;
         Heading = settings.FirstArgumentLower;
         list.GetRow(1).Marked = true;
@@ -85,8 +82,7 @@ protected:
     BuilderRun Run;
     std::vector<ProgramCommand> Commands;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         WriteFile(Dir / "a.txt", "a");
         WriteFile(Dir / "b.txt", "b");
         Run.CurrentDir = Dir.Path().substr(0, Dir.Path().size() - 1);
@@ -99,15 +95,13 @@ protected:
         };
     }
 
-    int Start(const std::vector<std::string>& arguments)
-    {
+    int Start(const std::vector<std::string>& arguments) {
         Run.Arguments = arguments;
         return ExitCodeOf([&] { RunBuilder(Run); });
     }
 };
 
-TEST_F(RunBuilderTest, WithoutAPickerTheListCannotBeShown)
-{
+TEST_F(RunBuilderTest, WithoutAPickerTheListCannotBeShown) {
     EXPECT_EQ(Start({"ARC"}), 210);
     EXPECT_TRUE(Commands.empty());
     EXPECT_FALSE(Run.Outcome.UsageRequested);
@@ -115,8 +109,7 @@ TEST_F(RunBuilderTest, WithoutAPickerTheListCannotBeShown)
     EXPECT_EQ(Run.Outcome.HeaderPath, Dir / "*.*");
 }
 
-TEST_F(RunBuilderTest, ThePickersMarksReachTheJob)
-{
+TEST_F(RunBuilderTest, ThePickersMarksReachTheJob) {
     MarkFirstRow picker;
     Run.Picker = &picker;
     EXPECT_EQ(Start({"ARC", "*.TXT"}), -1);
@@ -126,8 +119,7 @@ TEST_F(RunBuilderTest, ThePickersMarksReachTheJob)
     EXPECT_EQ(Commands[0].Words[2], Dir / "ARC.zip");
 }
 
-TEST_F(RunBuilderTest, MarkAllSkipsThePicker)
-{
+TEST_F(RunBuilderTest, MarkAllSkipsThePicker) {
     MarkFirstRow picker;
     Run.Picker = &picker;
     EXPECT_EQ(Start({"-a", "arc"}), -1);
@@ -135,15 +127,13 @@ TEST_F(RunBuilderTest, MarkAllSkipsThePicker)
     EXPECT_EQ(Commands.size(), 1u);
 }
 
-TEST_F(RunBuilderTest, ViewOnlyRunsNoJob)
-{
+TEST_F(RunBuilderTest, ViewOnlyRunsNoJob) {
     EXPECT_EQ(Start({"-av", "arc"}), -1);
     EXPECT_TRUE(Commands.empty());
     EXPECT_EQ(NamesIn(Dir.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
-TEST_F(RunBuilderTest, OnlyTheCommandLineAsksForTheUsage)
-{
+TEST_F(RunBuilderTest, OnlyTheCommandLineAsksForTheUsage) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{}, std::vector<std::string>{"-ah", "arc"}, std::vector<std::string>{"arc", "-?"},
           std::vector<std::string>{"-a"}}) {
@@ -163,8 +153,7 @@ TEST_F(RunBuilderTest, OnlyTheCommandLineAsksForTheUsage)
     EXPECT_TRUE(Commands.empty());
 }
 
-TEST_F(RunBuilderTest, NoMatchingFile)
-{
+TEST_F(RunBuilderTest, NoMatchingFile) {
     EXPECT_EQ(Start({"-a", "arc", "*.xyz"}), 18);
     EXPECT_EQ(Run.Outcome.HeaderPath, Dir / "*.xyz");
 }

@@ -4,8 +4,8 @@
 #include "builder/file_list.h"
 #include "builder/screen_picker.h"
 #include "builder/vexo_shell_texts.h"
-#include "screen/terminal_scripted.h"
 #include "platform/terminal_text_output.h"
+#include "screen/terminal_scripted.h"
 #include "tests/support/zip_records.h"
 
 // The picking step over a real file list, on a terminal in memory.
@@ -21,26 +21,25 @@ protected:
     CountrySettings Country;
     PictureSeparators Separators;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         for (const char* name : {"a.txt", "b.txt", "c.txt"})
             WriteFile(Dir / name, name);
-        WriteFile(Dir / "DESCRIPT.ION", "b.txt Bee\x04" "Abee field\r\nc.txt Sea\r\n");
+        WriteFile(Dir / "DESCRIPT.ION",
+                  "b.txt Bee\x04"
+                  "Abee field\r\nc.txt Sea\r\n");
     }
 
-    BuilderSettings Settings(const std::vector<std::string>& arguments)
-    {
+    BuilderSettings Settings(const std::vector<std::string>& arguments) {
         const std::string current = Dir.Path().substr(0, Dir.Path().size() - 1);
-        return ParseCommandLine(arguments, current, [](const std::string&) { return false; }, Country, Separators);
+        return ParseCommandLine(
+            arguments, current, [](const std::string&) { return false; }, Country, Separators);
     }
 
-    std::unique_ptr<FileList> List(const BuilderSettings& settings)
-    {
+    std::unique_ptr<FileList> List(const BuilderSettings& settings) {
         return BuildFileList(settings, Country, Separators);
     }
 
-    static std::vector<bool> Marks(const FileList& list)
-    {
+    static std::vector<bool> Marks(const FileList& list) {
         std::vector<bool> marks;
         for (std::size_t row = 1; row <= list.Count(); ++row)
             marks.push_back(list.GetRow(row).Marked);
@@ -48,8 +47,7 @@ protected:
     }
 };
 
-TEST_F(ScreenPickerTest, HeadingRowsAndTheSwitchToTheAField)
-{
+TEST_F(ScreenPickerTest, HeadingRowsAndTheSwitchToTheAField) {
     const BuilderSettings settings = Settings({"ARC", "*.txt"});
     const auto list = List(settings);
     ScreenPicker picker(Shell);
@@ -73,11 +71,10 @@ TEST_F(ScreenPickerTest, HeadingRowsAndTheSwitchToTheAField)
     EXPECT_GE(Terminal.Suspends, 1);
 }
 
-TEST_F(ScreenPickerTest, AFieldOrderStartsWithTheAFieldAndEscapeMarksNothing)
-{
+TEST_F(ScreenPickerTest, AFieldOrderStartsWithTheAFieldAndEscapeMarksNothing) {
     const BuilderSettings settings = Settings({"-oc", "arc"});
     const auto list = List(settings);
-    list->GetRow(3).Marked = true;   // as the caller had it
+    list->GetRow(3).Marked = true;  // as the caller had it
     ScreenPicker picker(Shell);
     Terminal.AddKeys({Key::Char('*'), Key::Escape});
     picker.PickFiles(*list, settings);
@@ -87,8 +84,7 @@ TEST_F(ScreenPickerTest, AFieldOrderStartsWithTheAFieldAndEscapeMarksNothing)
     EXPECT_EQ(Marks(*list), (std::vector<bool>{false, false, true}));
 }
 
-TEST_F(ScreenPickerTest, WithoutAnAFieldTabChangesNothing)
-{
+TEST_F(ScreenPickerTest, WithoutAnAFieldTabChangesNothing) {
     WriteFile(Dir / "DESCRIPT.ION", "b.txt Bee\r\n");
     const BuilderSettings settings = Settings({"arc"});
     const auto list = List(settings);
@@ -100,8 +96,7 @@ TEST_F(ScreenPickerTest, WithoutAnAFieldTabChangesNothing)
         EXPECT_EQ(Terminal.Snapshots[1].RowText(row), Terminal.Snapshots[0].RowText(row)) << row;
 }
 
-TEST_F(ScreenPickerTest, ViewOnlyBrowsesTheAFieldsWithoutMarkAllOrSearch)
-{
+TEST_F(ScreenPickerTest, ViewOnlyBrowsesTheAFieldsWithoutMarkAllOrSearch) {
     const BuilderSettings settings = Settings({"-v", "arc"});
     const auto list = List(settings);
     ScreenPicker picker(Shell);
@@ -113,16 +108,15 @@ TEST_F(ScreenPickerTest, ViewOnlyBrowsesTheAFieldsWithoutMarkAllOrSearch)
         return Terminal.Snapshots[shot].RowAttrs(row, 1, 1)[0] == 0x70;
     };
     EXPECT_EQ(Terminal.Snapshots[0].RowText(3).substr(39, 9), "bee field");
-    EXPECT_EQ(marker(1, 3), " ");        // '*' does nothing
+    EXPECT_EQ(marker(1, 3), " ");  // '*' does nothing
     EXPECT_TRUE(highlighted(1, 3));
-    EXPECT_NE(marker(2, 3), " ");        // '+' toggles: marked...
+    EXPECT_NE(marker(2, 3), " ");  // '+' toggles: marked...
     EXPECT_TRUE(highlighted(2, 4));
-    EXPECT_EQ(marker(4, 3), " ");        // ...and unmarked again
-    EXPECT_TRUE(highlighted(5, 4));      // 'c' does not search for c.txt
+    EXPECT_EQ(marker(4, 3), " ");    // ...and unmarked again
+    EXPECT_TRUE(highlighted(5, 4));  // 'c' does not search for c.txt
 }
 
-TEST_F(ScreenPickerTest, NoTerminalEndsWithTheStatusAfterItsPause)
-{
+TEST_F(ScreenPickerTest, NoTerminalEndsWithTheStatusAfterItsPause) {
     const BuilderSettings settings = Settings({"arc"});
     const auto list = List(settings);
     Terminal.FullScreen = false;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdio>
 #include "tests/support/zip_records.h"
 
 // The real vexo, run by a shell in a scratch directory, with a recording
@@ -19,39 +19,37 @@ protected:
     std::string FakeBin = Dir / "fakebin/";
     std::string Record = Dir / "record/";
 
-    void SetUp() override
-    {
+    void SetUp() override {
         for (const std::string& dir : {Work, Temp, FakeBin, Record})
             ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
         // Keeps what it was given: its words, the list file, standard input and the member.
         WriteFile(FakeBin + "pkzip",
-                   "#!/bin/sh\n"
-                   "rec=" + ShellQuote(Record) + "\n"
-                   ": > \"$rec/args\"\n"
-                   "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$rec/args\"; done\n"
-                   "for a in \"$@\"; do case \"$a\" in @*) cp \"${a#@}\" \"$rec/list\";; esac; done\n"
-                   "cat > \"$rec/comments\"\n"
-                   "last=$(tail -n 1 \"$rec/list\" | tr -d '\\r')\n"
-                   "case \"$last\" in vexo_*) cp \"$last\" \"$rec/member\";; esac\n"
-                   "exit 0\n");
+                  "#!/bin/sh\n"
+                  "rec=" +
+                      ShellQuote(Record) +
+                      "\n"
+                      ": > \"$rec/args\"\n"
+                      "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$rec/args\"; done\n"
+                      "for a in \"$@\"; do case \"$a\" in @*) cp \"${a#@}\" \"$rec/list\";; esac; done\n"
+                      "cat > \"$rec/comments\"\n"
+                      "last=$(tail -n 1 \"$rec/list\" | tr -d '\\r')\n"
+                      "case \"$last\" in vexo_*) cp \"$last\" \"$rec/member\";; esac\n"
+                      "exit 0\n");
         ASSERT_EQ(chmod((FakeBin + "pkzip").c_str(), 0755), 0);
     }
 
     // Runs vexo with the given shell words in Work; binDir comes first on PATH.
-    RunResult Vexo(const std::string& words, const std::string& binDir, const std::string& environment = "")
-    {
+    RunResult Vexo(const std::string& words, const std::string& binDir, const std::string& environment = "") {
         return RunShell("cd " + ShellQuote(Work) + " && env -u COMSPEC TEMP=" + ShellQuote(Temp) +
                         " PATH=" + ShellQuote(binDir) + ":/usr/bin:/bin " + environment + " " +
                         ShellQuote(BinDir() + "/vexo") + " " + words);
     }
 
-    RunResult Recorded(const std::string& words, const std::string& environment = "")
-    {
+    RunResult Recorded(const std::string& words, const std::string& environment = "") {
         return Vexo(words, FakeBin, environment);
     }
 
-    void ExampleDirectory()
-    {
+    void ExampleDirectory() {
         WriteFile(Work + "readme.txt", "Read me.\n");
         WriteFile(Work + "a.c", "int a;\n");
         WriteFile(Work + "DESCRIPT.ION", "readme.txt " + Seventy + "\r\n");
@@ -60,8 +58,7 @@ protected:
     bool HaveOurPkzip() { return Exists(BinDir() + "/pkzip"); }
 };
 
-TEST_F(VexoEndToEnd, ArchiveJobInputsAsThePkzipSeesThem)
-{
+TEST_F(VexoEndToEnd, ArchiveJobInputsAsThePkzipSeesThem) {
     ASSERT_EQ(Seventy.size(), 70u);
     ExampleDirectory();
     const RunResult result = Recorded("-a arc");
@@ -86,8 +83,7 @@ TEST_F(VexoEndToEnd, ArchiveJobInputsAsThePkzipSeesThem)
     EXPECT_EQ(NamesIn(Work), (std::vector<std::string>{"DESCRIPT.ION", "a.c", "readme.txt"}));
 }
 
-TEST_F(VexoEndToEnd, RealPkzipStoresTheCommentsAndTheMember)
-{
+TEST_F(VexoEndToEnd, RealPkzipStoresTheCommentsAndTheMember) {
     if (!HaveOurPkzip())
         GTEST_SKIP() << "pkzip is not built";
     ExampleDirectory();
@@ -113,8 +109,7 @@ TEST_F(VexoEndToEnd, RealPkzipStoresTheCommentsAndTheMember)
     EXPECT_TRUE(NamesIn(Temp).empty());
 }
 
-TEST_F(VexoEndToEnd, MoveWithRealPkzipTakesTheFilesAndTheMember)
-{
+TEST_F(VexoEndToEnd, MoveWithRealPkzipTakesTheFilesAndTheMember) {
     if (!HaveOurPkzip())
         GTEST_SKIP() << "pkzip is not built";
     ExampleDirectory();
@@ -127,25 +122,23 @@ TEST_F(VexoEndToEnd, MoveWithRealPkzipTakesTheFilesAndTheMember)
     EXPECT_EQ(names.Out.substr(15, 5), "vexo_");
 }
 
-TEST_F(VexoEndToEnd, ExistingArchiveOrderIsKept)
-{
+TEST_F(VexoEndToEnd, ExistingArchiveOrderIsKept) {
     const std::string other = Dir / "other/";
     ASSERT_EQ(mkdir(other.c_str(), 0755), 0);
     WriteFile(other + "B.TXT", "b");
     WriteFile(other + "A.TXT", "a");
-    const RunResult made = RunShell("cd " + ShellQuote(other) + " && zip -q " + ShellQuote(Work + "arc.zip") +
-                                      " B.TXT A.TXT");
+    const RunResult made =
+        RunShell("cd " + ShellQuote(other) + " && zip -q " + ShellQuote(Work + "arc.zip") + " B.TXT A.TXT");
     ASSERT_EQ(made.Status, 0);
     for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})
         WriteFile(Work + name, name);
     const RunResult result = Recorded("-a arc '*.txt'");
     ASSERT_EQ(result.Status, 0) << result.Out;
-    EXPECT_EQ(ReadFile(Record + "list"),
-              Work + "b.txt       \r\n" + Work + "a.txt       \r\n" + Work + "d.txt       \r\n" + Work + "c.txt       \r\n");
+    EXPECT_EQ(ReadFile(Record + "list"), Work + "b.txt       \r\n" + Work + "a.txt       \r\n" + Work +
+                                             "d.txt       \r\n" + Work + "c.txt       \r\n");
 }
 
-TEST_F(VexoEndToEnd, ViewOnlyWithMarkAllListsAndEnds)
-{
+TEST_F(VexoEndToEnd, ViewOnlyWithMarkAllListsAndEnds) {
     ExampleDirectory();
     const RunResult result = Recorded("-av arc");
     EXPECT_EQ(result.Status, 0);
@@ -155,8 +148,7 @@ TEST_F(VexoEndToEnd, ViewOnlyWithMarkAllListsAndEnds)
     EXPECT_EQ(NamesIn(Work), (std::vector<std::string>{"DESCRIPT.ION", "a.c", "readme.txt"}));
 }
 
-TEST_F(VexoEndToEnd, ExitCodesAndTheirLines)
-{
+TEST_F(VexoEndToEnd, ExitCodesAndTheirLines) {
     ExampleDirectory();
     struct Case {
         std::string Words;
@@ -168,7 +160,7 @@ TEST_F(VexoEndToEnd, ExitCodesAndTheirLines)
         {"-a arc '*.xyz'", "", 18, "VEXO: File(s) not found - " + Work + "*.xyz\n"},
         {"-a arc nodir/", "", 3, "VEXO: Path not found - " + Work + "arc.zip\n"},
         {"-a arc", "COMSPEC=" + Dir / "no-such-shell", 6, "Error 2 when executing PKZIP in VEXO\n"},
-        {"arc", "", 210, "\aInit Failure in ZL Status=6\n"},   // no terminal for the list
+        {"arc", "", 210, "\aInit Failure in ZL Status=6\n"},  // no terminal for the list
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Words + " " + c.Environment);
@@ -188,8 +180,7 @@ TEST_F(VexoEndToEnd, ExitCodesAndTheirLines)
     EXPECT_EQ(NamesIn(Work), (std::vector<std::string>{"DESCRIPT.ION", "a.c", "readme.txt"}));
 }
 
-TEST_F(VexoEndToEnd, BrokenArchives)
-{
+TEST_F(VexoEndToEnd, BrokenArchives) {
     ExampleDirectory();
     WriteFile(Work + "text.zip", "This is a text file, not an archive.\n");
     RunResult result = Recorded("-a text.zip");
@@ -212,8 +203,7 @@ TEST_F(VexoEndToEnd, BrokenArchives)
     EXPECT_EQ(result.Out, "VEXO: ZIPFILE not found - " + Work + "locked.zip\n");
 }
 
-TEST_F(VexoEndToEnd, UsageWithoutArguments)
-{
+TEST_F(VexoEndToEnd, UsageWithoutArguments) {
     // Without a terminal both help pages come as plain text, then the version box.
     const RunResult result = Recorded("");
     EXPECT_EQ(result.Status, 5);
@@ -227,8 +217,7 @@ TEST_F(VexoEndToEnd, UsageWithoutArguments)
     EXPECT_EQ(Recorded("-h arc").Out, result.Out);
 }
 
-TEST_F(VexoEndToEnd, AccessDeniedIsNoUsageRequest)
-{
+TEST_F(VexoEndToEnd, AccessDeniedIsNoUsageRequest) {
     ExampleDirectory();
     Temp = AccessDeniedDir(Dir.Path());
     if (Temp.empty())
@@ -240,8 +229,7 @@ TEST_F(VexoEndToEnd, AccessDeniedIsNoUsageRequest)
     EXPECT_EQ(NamesIn(Work), (std::vector<std::string>{"DESCRIPT.ION", "a.c", "readme.txt"}));
 }
 
-TEST_F(VexoEndToEnd, ShellExpandedMaskListsTheSameFiles)
-{
+TEST_F(VexoEndToEnd, ShellExpandedMaskListsTheSameFiles) {
     ASSERT_EQ(mkdir((Work + "docs").c_str(), 0755), 0);
     for (const char* name : {"docs/a.txt", "docs/b.txt", "docs/Notes.txt", "docs/c.doc", "top.txt"})
         WriteFile(Work + name, name);
@@ -253,28 +241,27 @@ TEST_F(VexoEndToEnd, ShellExpandedMaskListsTheSameFiles)
     EXPECT_EQ(quoted, Work + "docs/a.txt       \r\n" + Work + "docs/b.txt       \r\n" + Work + "docs/Notes.txt   \r\n");
 }
 
-TEST_F(VexoEndToEnd, ExpandedAndQuotedNamesAreTakenWhole)
-{
+TEST_F(VexoEndToEnd, ExpandedAndQuotedNamesAreTakenWhole) {
     ASSERT_EQ(mkdir((Work + "docs").c_str(), 0755), 0);
-    for (const char* name : {"a.txt", "my notes.txt", "c++.txt", "x;y.txt", "report-2024.txt", "report-2025.txt",
-                             "readme.txt", "b.doc"})
+    for (const char* name :
+         {"a.txt", "my notes.txt", "c++.txt", "x;y.txt", "report-2024.txt", "report-2025.txt", "readme.txt", "b.doc"})
         WriteFile(Work + "docs/" + name, name);
     auto line = [&](const std::string& name) {
         return Work + "docs/" + name + std::string(name.size() < 12 ? 12 - name.size() : 0, ' ') + "\r\n";
     };
     struct Case {
-        std::string Words;   // as typed at a shell prompt
+        std::string Words;  // as typed at a shell prompt
         std::vector<std::string> Listed;
     };
     const std::vector<Case> cases = {
-        {"docs/*.txt", {"a.txt", "c++.txt", "my notes.txt", "readme.txt", "report-2024.txt", "report-2025.txt",
-                        "x;y.txt"}},
+        {"docs/*.txt",
+         {"a.txt", "c++.txt", "my notes.txt", "readme.txt", "report-2024.txt", "report-2025.txt", "x;y.txt"}},
         {"'docs/my notes.txt'", {"my notes.txt"}},
         {"docs/c++.txt 'docs/x;y.txt'", {"c++.txt", "x;y.txt"}},
         {"docs/report-2024.txt", {"report-2024.txt"}},
         {"docs/README.TXT", {"readme.txt"}},
-        {"'docs/*.doc+*.txt'", {"a.txt", "b.doc", "c++.txt", "my notes.txt", "readme.txt", "report-2024.txt",
-                                "report-2025.txt", "x;y.txt"}},
+        {"'docs/*.doc+*.txt'",
+         {"a.txt", "b.doc", "c++.txt", "my notes.txt", "readme.txt", "report-2024.txt", "report-2025.txt", "x;y.txt"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Words);
@@ -288,8 +275,7 @@ TEST_F(VexoEndToEnd, ExpandedAndQuotedNamesAreTakenWhole)
     }
 }
 
-TEST_F(VexoEndToEnd, MovingALongNameLeavesItsSiblings)
-{
+TEST_F(VexoEndToEnd, MovingALongNameLeavesItsSiblings) {
     if (!HaveOurPkzip())
         GTEST_SKIP() << "pkzip is not built";
     for (const char* name : {"report-2024.txt", "report-2025.txt"})
@@ -300,12 +286,12 @@ TEST_F(VexoEndToEnd, MovingALongNameLeavesItsSiblings)
     EXPECT_EQ(RunShell("cd " + ShellQuote(Work) + " && zipinfo -1 arc.zip").Out, "report-2024.txt\n");
 }
 
-TEST_F(VexoEndToEnd, NamesWithBlanksAndShellCharactersReachPkzipWhole)
-{
+TEST_F(VexoEndToEnd, NamesWithBlanksAndShellCharactersReachPkzipWhole) {
     const std::string odd = Dir / "it's a dir/";
     ASSERT_EQ(mkdir(odd.c_str(), 0755), 0);
     WriteFile(odd + "my file.txt", "x");
-    const RunResult result = Recorded("-a " + ShellQuote(odd + "My Archive") + " " + ShellQuote(odd) + " '{-b$HOME' '-k}'");
+    const RunResult result =
+        Recorded("-a " + ShellQuote(odd + "My Archive") + " " + ShellQuote(odd) + " '{-b$HOME' '-k}'");
     ASSERT_EQ(result.Status, 0) << result.Out;
     const std::string args = ReadFile(Record + "args");
     EXPECT_EQ(args.substr(0, args.find("@")), "-b$HOME\n-k\n-ac\n" + odd + "My Archive.zip\n");

@@ -14,7 +14,9 @@
 // no NO_COLOR; environment adds to that or overrides it.
 class TmuxSession {
 public:
-    TmuxSession(int width, int height, const std::string& workDir,
+    TmuxSession(int width,
+                int height,
+                const std::string& workDir,
                 const std::vector<std::string>& command,
                 const std::map<std::string, std::string>& environment = {});
     ~TmuxSession();
@@ -29,7 +31,7 @@ public:
 
     // The visible screen, one string per row, trailing blanks kept.
     std::vector<std::string> Screen();
-    std::string Row(int row);   // 1-based
+    std::string Row(int row);  // 1-based
 
     // Waits until the screen holds text; false on timeout (the screen is then
     // printed to help the reader of a failing test).
@@ -42,8 +44,8 @@ public:
 
     // How each row's first cell is drawn, from capture-pane's escape codes.
     struct RowStyle {
-        int Foreground = -1;   // SGR colour number (30-37, 90-97); -1 the default
-        int Background = -1;   // (40-47, 100-107); -1 the default
+        int Foreground = -1;  // SGR colour number (30-37, 90-97); -1 the default
+        int Background = -1;  // (40-47, 100-107); -1 the default
         bool Reverse = false;
     };
     std::vector<RowStyle> RowStyles();
@@ -60,6 +62,6 @@ public:
 
 private:
     std::string Tmux(const std::vector<std::string>& args);
-    std::string Dir;      // private scratch folder: socket, exit code, stty
+    std::string Dir;  // private scratch folder: socket, exit code, stty
     std::string Socket;
 };

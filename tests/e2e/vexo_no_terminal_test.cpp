@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <sys/wait.h>
 #include "tmux_helpers.h"
 #include "vexo_run_helpers.h"
 
@@ -15,16 +15,15 @@ class VexoWithoutTerminal : public ::testing::Test {
 protected:
     VexoScratch Scratch;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         Scratch.FiveFiles();
         Scratch.FakePkzip();
     }
 
     // Runs program (vexo by default) in work/ with a PATH of path.
-    RunResult Run(const std::string& arguments, const std::string& path,
-                    const std::string& program = BinDir() + "/vexo")
-    {
+    RunResult Run(const std::string& arguments,
+                  const std::string& path,
+                  const std::string& program = BinDir() + "/vexo") {
         return RunShell("(cd " + ShellQuote(Scratch.Work) + " && env TEMP=" + ShellQuote(Scratch.Temp) +
                         " COMSPEC=/bin/sh PATH=" + ShellQuote(path) + " " + ShellQuote(program) + " " + arguments +
                         ") 2>&1");
@@ -33,8 +32,7 @@ protected:
     std::string Path() const { return Scratch.FakeBin + ":/usr/bin:/bin"; }
 };
 
-TEST_F(VexoWithoutTerminal, TheListCannotBeShown)
-{
+TEST_F(VexoWithoutTerminal, TheListCannotBeShown) {
     const RunResult result = Run("arc", Path());
     EXPECT_EQ(result.Status, 210);
     EXPECT_EQ(result.Out, "\aInit Failure in ZL Status=6\n");
@@ -42,8 +40,7 @@ TEST_F(VexoWithoutTerminal, TheListCannotBeShown)
     EXPECT_TRUE(NamesIn(Scratch.Temp).empty());
 }
 
-TEST_F(VexoWithoutTerminal, UsageWritesBothHelpPagesAsTextThenTheVersionBox)
-{
+TEST_F(VexoWithoutTerminal, UsageWritesBothHelpPagesAsTextThenTheVersionBox) {
     const RunResult result = Run("", Path());
     EXPECT_EQ(result.Status, 5);
     const std::size_t page1 = result.Out.find("VEXO  -  zip the files you pick");
@@ -62,8 +59,7 @@ TEST_F(VexoWithoutTerminal, UsageWritesBothHelpPagesAsTextThenTheVersionBox)
     EXPECT_EQ(Run("-ah arc", Path()).Out, result.Out);
 }
 
-TEST_F(VexoWithoutTerminal, NoArchiveNameShowsTheUsage)
-{
+TEST_F(VexoWithoutTerminal, NoArchiveNameShowsTheUsage) {
     const std::string usage = Run("", Path()).Out;
     ASSERT_NE(usage.find(" VEXO Ver 2.01 "), std::string::npos) << usage;
     // Options alone, and an unclosed brace group that takes the archive name.
@@ -76,8 +72,7 @@ TEST_F(VexoWithoutTerminal, NoArchiveNameShowsTheUsage)
     EXPECT_FALSE(Exists(Scratch.Record + "args"));
 }
 
-TEST_F(VexoWithoutTerminal, ArchiverStatusShownAsItIs)
-{
+TEST_F(VexoWithoutTerminal, ArchiverStatusShownAsItIs) {
     Scratch.FakePkzip(200);
     const RunResult result = Run("-a arc", Path());
     EXPECT_EQ(result.Status, 6);
@@ -87,8 +82,7 @@ TEST_F(VexoWithoutTerminal, ArchiverStatusShownAsItIs)
 
 // SIGTERM or SIGHUP while the archiver runs: it finishes, the temporary
 // files go, and vexo ends by the signal without an outcome line.
-TEST_F(VexoWithoutTerminal, TerminationSignalWhileTheArchiverRuns)
-{
+TEST_F(VexoWithoutTerminal, TerminationSignalWhileTheArchiverRuns) {
     const std::string started = Scratch.Record + "started";
     const std::string proceed = Scratch.Record + "proceed";
     const std::string finished = Scratch.Record + "finished";
@@ -96,10 +90,15 @@ TEST_F(VexoWithoutTerminal, TerminationSignalWhileTheArchiverRuns)
     WriteFile(Scratch.Work + "DESCRIPT.ION", "readme.txt " + std::string(80, 'r') + "\r\n");
     WriteFile(Scratch.FakeBin + "pkzip",
               "#!/bin/sh\n"
-              ": > " + ShellQuote(started) + "\n"
-              "n=0\n"
-              "while [ ! -e " + ShellQuote(proceed) + " ] && [ $n -lt 3000 ]; do sleep 0.02; n=$((n+1)); done\n"
-              ": > " + ShellQuote(finished) + "\n");
+              ": > " +
+                  ShellQuote(started) +
+                  "\n"
+                  "n=0\n"
+                  "while [ ! -e " +
+                  ShellQuote(proceed) +
+                  " ] && [ $n -lt 3000 ]; do sleep 0.02; n=$((n+1)); done\n"
+                  ": > " +
+                  ShellQuote(finished) + "\n");
     std::filesystem::permissions(Scratch.FakeBin + "pkzip", std::filesystem::perms::owner_all);
 
     for (const int signal : {SIGTERM, SIGHUP}) {
@@ -132,8 +131,7 @@ TEST_F(VexoWithoutTerminal, TerminationSignalWhileTheArchiverRuns)
     }
 }
 
-TEST_F(VexoWithoutTerminal, HelpFileAsGivenBesideTheProgramOrAlongPath)
-{
+TEST_F(VexoWithoutTerminal, HelpFileAsGivenBesideTheProgramOrAlongPath) {
     // A vexo without its help library beside it and none on PATH does not run.
     const std::string lonely = Scratch.Root + "lonely/";
     std::filesystem::create_directory(lonely);

@@ -1,14 +1,14 @@
 #include "vexo_run_helpers.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <thread>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 VexoScratch::VexoScratch() {
     Root = Dir.Path();
@@ -16,7 +16,8 @@ VexoScratch::VexoScratch() {
     Temp = Root + "temp/";
     FakeBin = Root + "fakebin/";
     Record = Root + "record/";
-    for (const std::string& dir : {Work, Temp, FakeBin, Record}) std::filesystem::create_directory(dir);
+    for (const std::string& dir : {Work, Temp, FakeBin, Record})
+        std::filesystem::create_directory(dir);
 }
 
 void VexoScratch::FiveFiles() {
@@ -25,17 +26,23 @@ void VexoScratch::FiveFiles() {
     WriteFile(Work + "DESCRIPT.ION",
               "readme.txt Read me first\r\n"
               "report.doc The yearly report\r\n"
-              "notes.txt Meeting notes\x04" "Aalt notes\r\n");
+              "notes.txt Meeting notes\x04"
+              "Aalt notes\r\n");
 }
 
 void VexoScratch::FakePkzip(int status, const std::string& printed) {
     WriteFile(FakeBin + "pkzip",
               "#!/bin/sh\n"
-              "rec=" + ShellQuote(Record) + "\n"
-              "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$rec/args\"; done\n"
-              "cat > \"$rec/comments\"\n"
-              "printf '%s' " + ShellQuote(printed) + "\n"
-              "exit " + std::to_string(status) + "\n");
+              "rec=" +
+                  ShellQuote(Record) +
+                  "\n"
+                  "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$rec/args\"; done\n"
+                  "cat > \"$rec/comments\"\n"
+                  "printf '%s' " +
+                  ShellQuote(printed) +
+                  "\n"
+                  "exit " +
+                  std::to_string(status) + "\n");
     std::filesystem::permissions(FakeBin + "pkzip", std::filesystem::perms::owner_all);
 }
 
@@ -51,7 +58,8 @@ constexpr auto PollStep = std::chrono::milliseconds(20);
 bool PollUntil(const std::function<bool()>& condition) {
     const auto until = std::chrono::steady_clock::now() + PatienceLimit;
     while (!condition()) {
-        if (std::chrono::steady_clock::now() > until) return false;
+        if (std::chrono::steady_clock::now() > until)
+            return false;
         std::this_thread::sleep_for(PollStep);
     }
     return true;
@@ -60,23 +68,30 @@ bool PollUntil(const std::function<bool()>& condition) {
 // The hexadecimal signal mask of a "Name:" line of /proc/<pid>/status.
 unsigned long long StatusMask(const std::string& status, const std::string& name) {
     const std::size_t at = status.find("\n" + name + ":");
-    if (at == std::string::npos) return 0;
+    if (at == std::string::npos)
+        return 0;
     return std::strtoull(status.c_str() + at + name.size() + 2, nullptr, 16);
 }
 }  // namespace
 
-int StartInBackground(const std::vector<std::string>& argv, const std::string& dir,
-                      const std::map<std::string, std::string>& environment, const std::string& outputFile) {
+int StartInBackground(const std::vector<std::string>& argv,
+                      const std::string& dir,
+                      const std::map<std::string, std::string>& environment,
+                      const std::string& outputFile) {
     std::vector<std::string> settings;
-    for (const auto& [name, value] : environment) settings.push_back(name + "=" + value);
+    for (const auto& [name, value] : environment)
+        settings.push_back(name + "=" + value);
     std::vector<char*> args, envp;
-    for (const std::string& word : argv) args.push_back(const_cast<char*>(word.c_str()));
+    for (const std::string& word : argv)
+        args.push_back(const_cast<char*>(word.c_str()));
     args.push_back(nullptr);
-    for (const std::string& setting : settings) envp.push_back(const_cast<char*>(setting.c_str()));
+    for (const std::string& setting : settings)
+        envp.push_back(const_cast<char*>(setting.c_str()));
     envp.push_back(nullptr);
 
     const pid_t pid = fork();
-    if (pid != 0) return pid;
+    if (pid != 0)
+        return pid;
     // The child: only async-signal-safe calls from here on.
     const int in = open("/dev/null", O_RDONLY);
     const int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -89,7 +104,8 @@ int StartInBackground(const std::vector<std::string>& argv, const std::string& d
 int WaitForEnd(int pid) {
     int status = 0;
     const bool ended = PollUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-    if (ended) return status;
+    if (ended)
+        return status;
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
     return -1;
@@ -99,7 +115,8 @@ bool WaitSignalDelivered(int pid, int signal) {
     const unsigned long long bit = 1ULL << (signal - 1);
     return PollUntil([&] {
         const std::string status = ReadFile("/proc/" + std::to_string(pid) + "/status");
-        if (status.empty() || status.find("\nState:\tZ") != std::string::npos) return true;
+        if (status.empty() || status.find("\nState:\tZ") != std::string::npos)
+            return true;
         return ((StatusMask(status, "SigPnd") | StatusMask(status, "ShdPnd")) & bit) == 0;
     });
 }

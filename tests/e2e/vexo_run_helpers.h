@@ -35,8 +35,10 @@ public:
 
 // Starts argv[0] in dir with exactly environment, standard input from
 // /dev/null and standard output and error into outputFile. Its pid, or -1.
-int StartInBackground(const std::vector<std::string>& argv, const std::string& dir,
-                      const std::map<std::string, std::string>& environment, const std::string& outputFile);
+int StartInBackground(const std::vector<std::string>& argv,
+                      const std::string& dir,
+                      const std::map<std::string, std::string>& environment,
+                      const std::string& outputFile);
 // Waits for a process started so; its wait status, or -1 when it had to be
 // killed after a generous timeout.
 int WaitForEnd(int pid);

@@ -14,10 +14,9 @@ namespace {
 // The key hint line as a UTF-8 terminal shows it: exactly 80 columns.
 const std::string HintLine =
     "* selects all\u2502\u2191 or \u2193 Selects\u2502+ Marks  - Unmarks\u2502Space Toggles marks\u2502ENTER to end";
-const std::string Marker = "\u25BA";   // code page 437 byte 0x10
+const std::string Marker = "\u25BA";  // code page 437 byte 0x10
 
-std::size_t Columns(const std::string& utf8)
-{
+std::size_t Columns(const std::string& utf8) {
     std::size_t count = 0;
     for (unsigned char c : utf8)
         if ((c & 0xC0) != 0x80)
@@ -25,11 +24,12 @@ std::size_t Columns(const std::string& utf8)
     return count;
 }
 
-bool Blank(const std::string& row) { return row.find_first_not_of(' ') == std::string::npos; }
+bool Blank(const std::string& row) {
+    return row.find_first_not_of(' ') == std::string::npos;
+}
 
 // The setting is on in stty -a's output (the word itself, not "-word").
-bool SttyHas(const std::string& stty, const std::string& setting)
-{
+bool SttyHas(const std::string& stty, const std::string& setting) {
     std::istringstream words(stty);
     std::string word;
     while (words >> word) {
@@ -45,14 +45,16 @@ class VexoTerminal : public ::testing::Test {
 protected:
     VexoScratch Scratch;
     std::unique_ptr<TmuxSession> Session;
-    std::string LastList;   // the list as last seen by ListIs, for failure messages
+    std::string LastList;  // the list as last seen by ListIs, for failure messages
 
     void SetUp() override { Scratch.FiveFiles(); }
 
     // vexo with arguments in work/, pathFirst first on PATH.
-    void Start(int width, int height, const std::vector<std::string>& arguments, const std::string& pathFirst,
-               const std::string& term = "")
-    {
+    void Start(int width,
+               int height,
+               const std::vector<std::string>& arguments,
+               const std::string& pathFirst,
+               const std::string& term = "") {
         std::vector<std::string> command{BinDir() + "/vexo"};
         command.insert(command.end(), arguments.begin(), arguments.end());
         std::map<std::string, std::string> environment = Scratch.Environment(pathFirst);
@@ -61,16 +63,14 @@ protected:
         Session = std::make_unique<TmuxSession>(width, height, Scratch.Work, command, environment);
     }
 
-    void StartList(int width = 80, int height = 25, const std::string& term = "")
-    {
+    void StartList(int width = 80, int height = 25, const std::string& term = "") {
         Start(width, height, {"arc"}, Scratch.FakeBin, term);
         ASSERT_TRUE(Session->WaitForText("xray.bin"));
     }
 
     // A left click at a cell in the mouse reports of tmux's own terminal
     // description (X10 form: press, then release).
-    void Click(int column, int row)
-    {
+    void Click(int column, int row) {
         const std::string at{static_cast<char>(32 + column), static_cast<char>(32 + row)};
         Session->SendRaw("\x1b[M " + at);
         Session->SendRaw("\x1b[M#" + at);
@@ -78,8 +78,7 @@ protected:
 
     // The marks of the five list rows ('x' marked, '.' not) and the row of
     // the highlight, e.g. "x.x.. 6".
-    std::string List()
-    {
+    std::string List() {
         const std::vector<std::string> rows = Session->Screen();
         std::string marks;
         for (std::size_t row = 2; row < 7; ++row) {
@@ -90,13 +89,11 @@ protected:
     }
 
     // Waits until the list looks like expected.
-    bool ListIs(const std::string& expected)
-    {
+    bool ListIs(const std::string& expected) {
         return Session->WaitUntil([&] { return (LastList = List()) == expected; });
     }
 
-    void ExpectTerminalRestored()
-    {
+    void ExpectTerminalRestored() {
         EXPECT_FALSE(Session->AlternateScreenOn());
         const std::string stty = Session->SttyAfter();
         EXPECT_TRUE(SttyHas(stty, "echo")) << stty;
@@ -106,8 +103,7 @@ protected:
     bool RecorderRan() { return Exists(Scratch.Record + "args"); }
 };
 
-TEST_F(VexoTerminal, LayoutKeysMarksSearchAndMouseThenEscapeKeepsEverything)
-{
+TEST_F(VexoTerminal, LayoutKeysMarksSearchAndMouseThenEscapeKeepsEverything) {
     ASSERT_EQ(Columns(HintLine), 80u);
     StartList();
     std::vector<std::string> screen = Session->Screen();
@@ -116,7 +112,8 @@ TEST_F(VexoTerminal, LayoutKeysMarksSearchAndMouseThenEscapeKeepsEverything)
     EXPECT_EQ(screen[1], Scratch.Work + "*.* ==> arc");
     const char* names[] = {" a.c  ", " notes.txt  ", " readme.txt  ", " report.doc  ", " xray.bin  "};
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(screen[static_cast<std::size_t>(2 + i)].rfind(names[i], 0), 0u) << screen[static_cast<std::size_t>(2 + i)];
+        EXPECT_EQ(screen[static_cast<std::size_t>(2 + i)].rfind(names[i], 0), 0u)
+            << screen[static_cast<std::size_t>(2 + i)];
     EXPECT_NE(screen[3].find("Meeting notes"), std::string::npos);
     EXPECT_NE(screen[4].find("Read me first"), std::string::npos);
     for (std::size_t row = 7; row < 25; ++row)
@@ -200,8 +197,7 @@ TEST_F(VexoTerminal, LayoutKeysMarksSearchAndMouseThenEscapeKeepsEverything)
     ExpectTerminalRestored();
 }
 
-TEST_F(VexoTerminal, EnterArchivesTheTwoMarkedFilesWithTheirComments)
-{
+TEST_F(VexoTerminal, EnterArchivesTheTwoMarkedFilesWithTheirComments) {
     Start(80, 25, {"arc"}, BinDir());
     ASSERT_TRUE(Session->WaitForText("xray.bin"));
     Session->SendKeys({"Down", "Down", "Space", "Space"});
@@ -224,8 +220,7 @@ TEST_F(VexoTerminal, EnterArchivesTheTwoMarkedFilesWithTheirComments)
                                                                "readme.txt", "report.doc", "xray.bin"}));
 }
 
-TEST_F(VexoTerminal, WithoutAnAFieldTabChangesNothingAndEnterWithNothingMarkedRunsNoArchiver)
-{
+TEST_F(VexoTerminal, WithoutAnAFieldTabChangesNothingAndEnterWithNothingMarkedRunsNoArchiver) {
     WriteFile(Scratch.Work + "DESCRIPT.ION", "readme.txt Read me first\r\n");
     Scratch.FakePkzip();
     StartList();
@@ -244,8 +239,7 @@ TEST_F(VexoTerminal, WithoutAnAFieldTabChangesNothingAndEnterWithNothingMarkedRu
     ExpectTerminalRestored();
 }
 
-TEST_F(VexoTerminal, FailedArchiverRunEndsWithOneLineOnTheNormalScreen)
-{
+TEST_F(VexoTerminal, FailedArchiverRunEndsWithOneLineOnTheNormalScreen) {
     Scratch.FakePkzip(3, "archiver output\n");
     StartList();
     Session->SendKeys({"Space", "Enter"});
@@ -262,8 +256,7 @@ TEST_F(VexoTerminal, FailedArchiverRunEndsWithOneLineOnTheNormalScreen)
 
 // On xterm's description: another mouse report form, and keys that tmux
 // sends in a form that description does not list.
-TEST_F(VexoTerminal, WideXtermScreenThenSigtermRestoresTheTerminal)
-{
+TEST_F(VexoTerminal, WideXtermScreenThenSigtermRestoresTheTerminal) {
     StartList(132, 30, "xterm-256color");
     const std::vector<std::string> screen = Session->Screen();
     ASSERT_EQ(screen.size(), 30u);
@@ -294,8 +287,7 @@ TEST_F(VexoTerminal, WideXtermScreenThenSigtermRestoresTheTerminal)
     ExpectTerminalRestored();
 }
 
-TEST_F(VexoTerminal, UsageShowsBothHelpPagesThenTheVersionBox)
-{
+TEST_F(VexoTerminal, UsageShowsBothHelpPagesThenTheVersionBox) {
     Start(80, 25, {}, Scratch.FakeBin);
     ASSERT_TRUE(Session->WaitForText("VEXO  -  zip the files you pick"));
     EXPECT_TRUE(Session->AlternateScreenOn());
@@ -307,8 +299,7 @@ TEST_F(VexoTerminal, UsageShowsBothHelpPagesThenTheVersionBox)
     ExpectTerminalRestored();
 }
 
-TEST_F(VexoTerminal, AccessDeniedEndsWithFiveAndNoHelp)
-{
+TEST_F(VexoTerminal, AccessDeniedEndsWithFiveAndNoHelp) {
     const std::string denied = AccessDeniedDir(Scratch.Root);
     if (denied.empty())
         GTEST_SKIP() << "no directory here denies this user access";

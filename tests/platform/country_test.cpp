@@ -2,8 +2,8 @@
 
 #include "tests/support/test_support.h"
 
-#include <clocale>
 #include <gtest/gtest.h>
+#include <clocale>
 
 namespace {
 
@@ -32,8 +32,8 @@ TEST(CountryFromFormats, ReadsOrderSeparatorsAndClock) {
         {"century and year", "%OC%Oy %b %Od %A", "%p%I.%M.%S %Z", 2, " ", ".", true},
         {"words around", "%a, %Y.eko %bren %da", "kl. %H.%M %z", 2, ".", ".", false},
         {"hungarian", "%Y. %m. %d.", "%H:%M:%S", 2, ".", ":", false},
-        {"japanese", "%Y\xE5\xB9\xB4%m\xE6\x9C\x88%d\xE6\x97\xA5", "%H\xE6\x99\x82%M\xE5\x88\x86", 2,
-         "\xE5\xB9\xB4", "\xE6\x99\x82", false},
+        {"japanese", "%Y\xE5\xB9\xB4%m\xE6\x9C\x88%d\xE6\x97\xA5", "%H\xE6\x99\x82%M\xE5\x88\x86", 2, "\xE5\xB9\xB4",
+         "\xE6\x99\x82", false},
         {"no separators", "%Y%m%d", "%H%M", 2, "/", ":", false},
         {"hour last", "%d-%m-%Y", "%M:%H", 1, "-", ":", false},
     };

@@ -2,10 +2,10 @@
 
 #include "tests/support/test_support.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace {
 
@@ -14,13 +14,32 @@ TEST(DosErrorFromErrno, MapsErrnoValuesToDosCodes) {
         int Err;
         int Code;
     } cases[] = {
-        {0, 0},           {ENOENT, 2},     {ENOTDIR, 3},   {ENAMETOOLONG, 3}, {ELOOP, 3},
-        {EMFILE, 4},      {ENFILE, 4},     {EACCES, 5},    {EPERM, 5},        {EISDIR, 5},
-        {ENOMEM, 8},      {ENOEXEC, 11},   {EEXIST, 80},   {EROFS, 150},      {ENXIO, 152},
-        {ENODEV, 152},    {ENOMEDIUM, 152}, {ENOSPC, 101}, {EDQUOT, 101},     {EFBIG, 101},
-        {EIO, 100},       {EBADF, 103},    {EINVAL, DosCode::GeneralFailure},
+        {0, 0},
+        {ENOENT, 2},
+        {ENOTDIR, 3},
+        {ENAMETOOLONG, 3},
+        {ELOOP, 3},
+        {EMFILE, 4},
+        {ENFILE, 4},
+        {EACCES, 5},
+        {EPERM, 5},
+        {EISDIR, 5},
+        {ENOMEM, 8},
+        {ENOEXEC, 11},
+        {EEXIST, 80},
+        {EROFS, 150},
+        {ENXIO, 152},
+        {ENODEV, 152},
+        {ENOMEDIUM, 152},
+        {ENOSPC, 101},
+        {EDQUOT, 101},
+        {EFBIG, 101},
+        {EIO, 100},
+        {EBADF, 103},
+        {EINVAL, DosCode::GeneralFailure},
     };
-    for (const auto& c : cases) EXPECT_EQ(DosErrorFromErrno(c.Err), c.Code) << "errno " << c.Err;
+    for (const auto& c : cases)
+        EXPECT_EQ(DosErrorFromErrno(c.Err), c.Code) << "errno " << c.Err;
 }
 
 // ENOENT means "file not found" when the file's directory is there and
@@ -32,10 +51,8 @@ TEST(DosErrorFromErrno, MissingFileAndMissingDirectoryDiffer) {
         std::string Path;
         int Code;
     } cases[] = {
-        {scratch / "missing.txt", 2},
-        {scratch / "sub/missing.txt", 2},
-        {scratch / "nodir/missing.txt", 3},
-        {scratch / "nodir/deeper/missing.txt", 3},
+        {scratch / "missing.txt", 2},       {scratch / "sub/missing.txt", 2},
+        {scratch / "nodir/missing.txt", 3}, {scratch / "nodir/deeper/missing.txt", 3},
         {scratch / "missingdir/", 2},
     };
     for (const auto& c : cases) {

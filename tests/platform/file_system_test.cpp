@@ -2,12 +2,12 @@
 
 #include "tests/support/test_support.h"
 
-#include <algorithm>
 #include <fcntl.h>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -22,7 +22,7 @@ TEST(ListRegularFiles, KeepsRegularFilesAndLinksToThem) {
     std::filesystem::create_symlink("nowhere", scratch / "dangling.txt");
     std::filesystem::create_symlink("subdir", scratch / "dirlink");
 
-    std::vector<DirectoryEntry> entries {DirectoryEntry {"stale", 1, 1}};
+    std::vector<DirectoryEntry> entries{DirectoryEntry{"stale", 1, 1}};
     ASSERT_EQ(ListRegularFiles(scratch.Path(), entries), 0);
     std::sort(entries.begin(), entries.end(),
               [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.Name < b.Name; });
@@ -32,7 +32,7 @@ TEST(ListRegularFiles, KeepsRegularFilesAndLinksToThem) {
     EXPECT_EQ(entries[0].Size, 5u);
     EXPECT_EQ(entries[0].ModifiedTime, 700000000);
     EXPECT_EQ(entries[1].Name, "link.txt");
-    EXPECT_EQ(entries[1].Size, 5u);   // the target's size and time
+    EXPECT_EQ(entries[1].Size, 5u);  // the target's size and time
     EXPECT_EQ(entries[1].ModifiedTime, 700000000);
     EXPECT_EQ(entries[2].Name, "my file.txt");
     EXPECT_EQ(entries[2].Size, 0u);
@@ -49,7 +49,8 @@ TEST(ListRegularFiles, MissingDirectoryOrFileGivesPathNotFound) {
 }
 
 TEST(ListRegularFiles, UnreadableDirectoryGivesAccessDenied) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every directory";
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every directory";
     ScratchDir scratch;
     const std::string locked = scratch.MakeDirectory("locked");
     ::chmod(locked.c_str(), 0);
@@ -72,14 +73,10 @@ TEST(FileKindTests, TellFilesDirectoriesAndLinksApart) {
         std::string Path;
         bool Directory, Regular, Executable, Exists;
     } cases[] = {
-        {data, false, true, false, true},
-        {program, false, true, true, true},
-        {proglink, false, true, true, true},
-        {dir, true, false, false, true},
-        {dir + "/", true, false, false, true},
-        {dangling, false, false, false, true},
-        {missing, false, false, false, false},
-        {"", false, false, false, false},
+        {data, false, true, false, true},      {program, false, true, true, true},
+        {proglink, false, true, true, true},   {dir, true, false, false, true},
+        {dir + "/", true, false, false, true}, {dangling, false, false, false, true},
+        {missing, false, false, false, false}, {"", false, false, false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsEnterableDirectory(c.Path), c.Directory) << c.Path;
@@ -98,7 +95,8 @@ TEST(IsEnterableDirectory, LeavesTheCurrentDirectoryAlone) {
 }
 
 TEST(IsEnterableDirectory, DirectoryWithoutSearchPermissionIsNotEnterable) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root enters every directory";
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root enters every directory";
     ScratchDir scratch;
     const std::string dir = scratch.MakeDirectory("closed");
     ::chmod(dir.c_str(), 0600);

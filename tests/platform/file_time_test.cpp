@@ -2,23 +2,23 @@
 
 #include "tests/support/test_support.h"
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <cstdlib>
 #include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <gtest/gtest.h>
 
 namespace {
 
 bool SameTime(const DosDateTime& a, const DosDateTime& b) {
-    return a.Year == b.Year && a.Month == b.Month && a.Day == b.Day && a.Hour == b.Hour &&
-           a.Minute == b.Minute && a.Second == b.Second;
+    return a.Year == b.Year && a.Month == b.Month && a.Day == b.Day && a.Hour == b.Hour && a.Minute == b.Minute &&
+           a.Second == b.Second;
 }
 
 std::string Show(const DosDateTime& t) {
     char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.Year, t.Month, t.Day, t.Hour,
-                  t.Minute, t.Second);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.Year, t.Month, t.Day, t.Hour, t.Minute,
+                  t.Second);
     return text;
 }
 
@@ -26,7 +26,7 @@ TEST(DosPackedDateTime, PacksToKnownValuesAndBack) {
     const struct {
         DosDateTime Time;
         std::uint32_t Packed;
-        DosDateTime Unpacked;   // seconds come back in 2-second steps
+        DosDateTime Unpacked;  // seconds come back in 2-second steps
     } cases[] = {
         {{1980, 1, 1, 0, 0, 0}, 0x00210000u, {1980, 1, 1, 0, 0, 0}},
         {{2024, 5, 17, 13, 45, 30}, 0x58B16DAFu, {2024, 5, 17, 13, 45, 30}},
@@ -46,19 +46,20 @@ TEST(DosPackedDateTime, PacksToKnownValuesAndBack) {
 
 TEST(DosPackedDateTime, EveryEvenSecondOfADayRoundTrips) {
     for (int second = 0; second < 86400; second += 2) {
-        const DosDateTime t {2001, 9, 30, second / 3600, second / 60 % 60, second % 60};
+        const DosDateTime t{2001, 9, 30, second / 3600, second / 60 % 60, second % 60};
         ASSERT_TRUE(SameTime(UnpackDosDateTime(PackDosDateTime(t)), t)) << Show(t);
     }
 }
 
 // Info-ZIP stores a file's local modification time in the same packed form.
 TEST(DosPackedDateTime, MatchesWhatInfoZipWrites) {
-    if (std::system("command -v zip >/dev/null 2>&1") != 0) GTEST_SKIP() << "zip not installed";
+    if (std::system("command -v zip >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "zip not installed";
     ScratchDir scratch;
     EnvironmentChange zone("TZ", "UTC0");
     ::tzset();
     const std::string file = scratch.Write("a.txt", "x");
-    const std::int64_t when = 1000000000;   // 2001-09-09 01:46:40 (zip rounds odd seconds up)
+    const std::int64_t when = 1000000000;  // 2001-09-09 01:46:40 (zip rounds odd seconds up)
     const timespec times[2] = {{when, 0}, {when, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
     const std::string command = "cd '" + scratch.Path() + "' && zip -q -X a.zip a.txt";
@@ -67,7 +68,8 @@ TEST(DosPackedDateTime, MatchesWhatInfoZipWrites) {
     const std::string archive = ReadFile(scratch / "a.zip");
     ASSERT_GE(archive.size(), 14u);
     std::uint32_t stored = 0;
-    for (int i = 3; i >= 0; --i) stored = stored << 8 | static_cast<unsigned char>(archive[10 + i]);
+    for (int i = 3; i >= 0; --i)
+        stored = stored << 8 | static_cast<unsigned char>(archive[10 + i]);
     EXPECT_EQ(PackDosDateTime(LocalDateTime(when)), stored);
     EXPECT_EQ(Show(UnpackDosDateTime(stored)), "2001-09-09 01:46:40");
 }

@@ -16,7 +16,7 @@ TEST(SetHiddenAttributeOnly, LeavesFilesWithoutDosAttributesAlone) {
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_EQ(ReadFile(file), "a.txt text\r\n");
-    SetHiddenAttributeOnly(scratch / "missing");   // nothing to do, nothing fails
+    SetHiddenAttributeOnly(scratch / "missing");  // nothing to do, nothing fails
 }
 
 }  // namespace

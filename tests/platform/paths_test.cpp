@@ -2,8 +2,8 @@
 
 #include "tests/support/test_support.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
+#include <filesystem>
 
 namespace {
 
@@ -53,11 +53,8 @@ TEST(DirectoryPartAndLastComponent, SplitAtTheLastSlash) {
         const char* Directory;
         const char* Last;
     } cases[] = {
-        {"/a/b/c.txt", "/a/b/", "c.txt"},
-        {"c.txt", "", "c.txt"},
-        {"/c.txt", "/", "c.txt"},
-        {"/a/b/", "/a/b/", ""},
-        {"", "", ""},
+        {"/a/b/c.txt", "/a/b/", "c.txt"}, {"c.txt", "", "c.txt"}, {"/c.txt", "/", "c.txt"},
+        {"/a/b/", "/a/b/", ""},           {"", "", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DirectoryPart(c.Path), c.Directory) << c.Path;

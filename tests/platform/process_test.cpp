@@ -2,10 +2,10 @@
 
 #include "tests/support/test_support.h"
 
-#include <csignal>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <csignal>
+#include <filesystem>
 
 namespace {
 
@@ -22,16 +22,11 @@ TEST(SpawnAndWait, ReportsExitStatusAndLoadFailures) {
         std::string Program;
         int Result;
     } cases[] = {
-        {ok, 0},
-        {three, 3},
-        {scratch / "missing", 2},
-        {scratch / "nodir/missing", 2},
-        {notExecutable, 5},
-        {dir, 5},
-        {garbage, 11},
-        {missingInterpreter, 2},
+        {ok, 0},  {three, 3},    {scratch / "missing", 2}, {scratch / "nodir/missing", 2}, {notExecutable, 5},
+        {dir, 5}, {garbage, 11}, {missingInterpreter, 2},
     };
-    for (const auto& c : cases) EXPECT_EQ(SpawnAndWait({c.Program}), c.Result) << c.Program;
+    for (const auto& c : cases)
+        EXPECT_EQ(SpawnAndWait({c.Program}), c.Result) << c.Program;
     EXPECT_EQ(SpawnAndWait({}), 2);
 }
 
@@ -73,7 +68,7 @@ extern "C" void NoteSignal(int) {}
 TEST(SpawnAndWait, WaitSurvivesASignalToTheCaller) {
     ScratchDir scratch;
     struct sigaction note {};
-    note.sa_handler = NoteSignal;   // no SA_RESTART: waitpid fails with EINTR
+    note.sa_handler = NoteSignal;  // no SA_RESTART: waitpid fails with EINTR
     struct sigaction saved {};
     ::sigaction(SIGUSR1, &note, &saved);
     const int result = SpawnAndWait({scratch.WriteScript("poke", "kill -USR1 $PPID; sleep 0.3; exit 7")});

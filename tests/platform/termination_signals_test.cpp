@@ -1,31 +1,30 @@
 #include "platform/termination_signals.h"
 
-#include <csignal>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <csignal>
 
 namespace {
 
 volatile std::sig_atomic_t OwnHandlerCalls = 0;
-void OwnHandler(int) { OwnHandlerCalls = OwnHandlerCalls + 1; }
+void OwnHandler(int) {
+    OwnHandlerCalls = OwnHandlerCalls + 1;
+}
 
-void Install(int signal, void (*handler)(int), struct sigaction& saved)
-{
+void Install(int signal, void (*handler)(int), struct sigaction& saved) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     ASSERT_EQ(::sigaction(signal, &action, &saved), 0);
 }
 
-void (*CurrentHandler(int signal))(int)
-{
+void (*CurrentHandler(int signal))(int) {
     struct sigaction now {};
     ::sigaction(signal, nullptr, &now);
     return now.sa_handler;
 }
 
-TEST(DeferredTermination, RecordsTheSignalAndPutsTheOldHandlerBack)
-{
+TEST(DeferredTermination, RecordsTheSignalAndPutsTheOldHandlerBack) {
     for (const int signal : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
         struct sigaction saved {};
@@ -46,8 +45,7 @@ TEST(DeferredTermination, RecordsTheSignalAndPutsTheOldHandlerBack)
     }
 }
 
-TEST(DeferredTermination, ANewGuardStartsWithoutASignal)
-{
+TEST(DeferredTermination, ANewGuardStartsWithoutASignal) {
     {
         const DeferredTermination first;
         ASSERT_EQ(::raise(SIGTERM), 0);
@@ -57,8 +55,7 @@ TEST(DeferredTermination, ANewGuardStartsWithoutASignal)
     EXPECT_EQ(second.PendingSignal(), 0);
 }
 
-TEST(RaiseAgainDeathTest, EndsTheProcessByTheSignalEvenWhenItWasHandledOrBlocked)
-{
+TEST(RaiseAgainDeathTest, EndsTheProcessByTheSignalEvenWhenItWasHandledOrBlocked) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {

@@ -10,9 +10,9 @@ namespace {
 constexpr std::uint32_t Afternoon = (5903u << 16) | (14u << 11) | (30u << 5);
 constexpr std::uint32_t Morning = (5903u << 16) | (9u << 11) | (5u << 5);
 
-std::vector<CentralEntry> ReadAll(const std::string& path, const ArchiveReaderOptions& options,
-                                  const PictureSeparators& separators = {})
-{
+std::vector<CentralEntry> ReadAll(const std::string& path,
+                                  const ArchiveReaderOptions& options,
+                                  const PictureSeparators& separators = {}) {
     StringTextDevice device;
     FileHandle file;
     const std::uint16_t count = FindCentralDirectory(file, path, options);
@@ -22,20 +22,18 @@ std::vector<CentralEntry> ReadAll(const std::string& path, const ArchiveReaderOp
     return entries;
 }
 
-int BuilderCode(const std::string& path)
-{
+int BuilderCode(const std::string& path) {
     return ExitCodeOf([&] { ReadAll(path, BuilderReaderOptions()); });
 }
 
-int ExtractorCode(const std::string& path)
-{
+int ExtractorCode(const std::string& path) {
     return ExitCodeOf([&] { ReadAll(path, ExtractorReaderOptions("mm/dd/yy", "hh:mm")); });
 }
 
 // An archive of the given central entries (no member data needed) and comment.
-std::string Archive(const std::vector<std::string>& headers, const std::string& comment = {},
-                    const std::string& leading = "local data")
-{
+std::string Archive(const std::vector<std::string>& headers,
+                    const std::string& comment = {},
+                    const std::string& leading = "local data") {
     std::string directory;
     for (const std::string& header : headers)
         directory += header;
@@ -50,8 +48,7 @@ protected:
     std::string Zip = Dir / "arc.zip";
 };
 
-TEST_F(ArchiveDirectoryTest, BuilderListingLine)
-{
+TEST_F(ArchiveDirectoryTest, BuilderListingLine) {
     WriteFile(Zip, Archive({CentralHeader("README.TXT", 1234, Afternoon, {}, "Notes")}));
     const std::vector<CentralEntry> entries = ReadAll(Zip, BuilderReaderOptions());
     ASSERT_EQ(entries.size(), 1u);
@@ -62,8 +59,7 @@ TEST_F(ArchiveDirectoryTest, BuilderListingLine)
     EXPECT_EQ(entries[0].DosStamp, Afternoon);
 }
 
-TEST_F(ArchiveDirectoryTest, BuilderDateIgnoresTheCountryButTimeTakesItsSeparator)
-{
+TEST_F(ArchiveDirectoryTest, BuilderDateIgnoresTheCountryButTimeTakesItsSeparator) {
     PictureSeparators separators;
     separators.DateSeparator = ".";
     separators.TimeSeparator = ".";
@@ -71,10 +67,9 @@ TEST_F(ArchiveDirectoryTest, BuilderDateIgnoresTheCountryButTimeTakesItsSeparato
     EXPECT_EQ(ReadAll(Zip, BuilderReaderOptions(), separators)[0].Line, "a                   7  08-15-91  09.05 ");
 }
 
-TEST_F(ArchiveDirectoryTest, ExtractorUsesTheCountryPicturesAndBlanksTheMorningMark)
-{
+TEST_F(ArchiveDirectoryTest, ExtractorUsesTheCountryPicturesAndBlanksTheMorningMark) {
     WriteFile(Zip, Archive({CentralHeader("README.TXT", 1234, Morning, {}, "Read me first"),
-                             CentralHeader("b", 1, Afternoon)}));
+                            CentralHeader("b", 1, Afternoon)}));
     const std::vector<CentralEntry> entries = ReadAll(Zip, ExtractorReaderOptions("dd/mm/yy", "hh:mmt"));
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].Line, "README.TXT       1234  15/08/91 09:05  Read me first");
@@ -82,13 +77,12 @@ TEST_F(ArchiveDirectoryTest, ExtractorUsesTheCountryPicturesAndBlanksTheMorningM
     EXPECT_EQ(entries[1].DosStamp, Afternoon);
 }
 
-TEST_F(ArchiveDirectoryTest, ExtraFieldIsSkippedAndLongFieldsAreReadWhole)
-{
+TEST_F(ArchiveDirectoryTest, ExtraFieldIsSkippedAndLongFieldsAreReadWhole) {
     const std::string longComment(300, 'c');
     const std::string longName = "docs/a very long member name.txt";
     WriteFile(Zip, Archive({CentralHeader("one", 1, Afternoon, std::string(40, 'x'), "after extra"),
-                             CentralHeader(longName, 2, Afternoon, "ex", longComment),
-                             CentralHeader("three", 3, Afternoon, {}, "last")}));
+                            CentralHeader(longName, 2, Afternoon, "ex", longComment),
+                            CentralHeader("three", 3, Afternoon, {}, "last")}));
     const std::vector<CentralEntry> entries = ReadAll(Zip, BuilderReaderOptions());
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].Comment, "after extra");
@@ -101,8 +95,7 @@ TEST_F(ArchiveDirectoryTest, ExtraFieldIsSkippedAndLongFieldsAreReadWhole)
     EXPECT_EQ(entries[2].Line, "three               3  08-15-91  14:30 last");
 }
 
-TEST_F(ArchiveDirectoryTest, EndRecordSearchWindow)
-{
+TEST_F(ArchiveDirectoryTest, EndRecordSearchWindow) {
     // No comment: found in the first window; 200 bytes: only in the second;
     // 8168 bytes: the record starts exactly 8190 bytes before the end.
     for (const std::size_t length : {std::size_t{0}, std::size_t{200}, std::size_t{8168}}) {
@@ -115,8 +108,7 @@ TEST_F(ArchiveDirectoryTest, EndRecordSearchWindow)
     EXPECT_EQ(ExtractorCode(Zip), 8);
 }
 
-TEST_F(ArchiveDirectoryTest, TheLowerOfTwoSignaturesWins)
-{
+TEST_F(ArchiveDirectoryTest, TheLowerOfTwoSignaturesWins) {
     // The archive comment holds a second end record, one that names another disk.
     const std::string fake = EndRecord(1, 0, 0, {}, 0, 1);
     WriteFile(Zip, Archive({CentralHeader("x", 1, Afternoon)}, fake));
@@ -129,8 +121,7 @@ TEST_F(ArchiveDirectoryTest, TheLowerOfTwoSignaturesWins)
     EXPECT_EQ(BuilderCode(Zip), 9);
 }
 
-TEST_F(ArchiveDirectoryTest, FilesWithoutAnEndRecord)
-{
+TEST_F(ArchiveDirectoryTest, FilesWithoutAnEndRecord) {
     const std::vector<std::pair<std::string, std::string>> files = {
         {"empty", ""},
         {"ten bytes", "0123456789"},
@@ -146,17 +137,15 @@ TEST_F(ArchiveDirectoryTest, FilesWithoutAnEndRecord)
     }
 }
 
-TEST_F(ArchiveDirectoryTest, ArchiveSpreadOverDisks)
-{
+TEST_F(ArchiveDirectoryTest, ArchiveSpreadOverDisks) {
     WriteFile(Zip, "x" + EndRecord(0, 0, 1, {}, 0, 1));
     EXPECT_EQ(BuilderCode(Zip), 9);
     EXPECT_EQ(ExtractorCode(Zip), 8);
-    WriteFile(Zip, "x" + EndRecord(0, 0, 1, {}, 1, 1));   // equal numbers are fine
+    WriteFile(Zip, "x" + EndRecord(0, 0, 1, {}, 1, 1));  // equal numbers are fine
     EXPECT_EQ(BuilderCode(Zip), -1);
 }
 
-TEST_F(ArchiveDirectoryTest, BrokenCentralDirectory)
-{
+TEST_F(ArchiveDirectoryTest, BrokenCentralDirectory) {
     // The directory offset points at the local data.
     const std::string local(60, 'L');
     WriteFile(Zip, local + EndRecord(1, 46, 0));
@@ -180,38 +169,37 @@ TEST_F(ArchiveDirectoryTest, BrokenCentralDirectory)
               100);
 }
 
-TEST_F(ArchiveDirectoryTest, OpenFailures)
-{
+TEST_F(ArchiveDirectoryTest, OpenFailures) {
     EXPECT_EQ(BuilderCode(Dir / "missing.zip"), 8);
     EXPECT_EQ(ExtractorCode(Dir / "missing.zip"), 7);
     EXPECT_EQ(BuilderCode(Dir / "no/such/dir/arc.zip"), 3);
     EXPECT_EQ(ExtractorCode(Dir / "no/such/dir/arc.zip"), 3);
-    EXPECT_EQ(BuilderCode(Dir.Path()), 8);   // a directory
+    EXPECT_EQ(BuilderCode(Dir.Path()), 8);  // a directory
 }
 
-TEST_F(ArchiveDirectoryTest, ReadOnlyArchive)
-{
+TEST_F(ArchiveDirectoryTest, ReadOnlyArchive) {
     if (geteuid() == 0)
         GTEST_SKIP() << "root ignores missing write permission";
     WriteFile(Zip, Archive({CentralHeader("x", 1, Afternoon)}));
     ASSERT_EQ(chmod(Zip.c_str(), 0444), 0);
-    EXPECT_EQ(BuilderCode(Zip), 8);   // the builder opens it for writing
+    EXPECT_EQ(BuilderCode(Zip), 8);  // the builder opens it for writing
     EXPECT_EQ(ExtractorCode(Zip), -1);
 }
 
-TEST_F(ArchiveDirectoryTest, ReadsWhatInfoZipWrites)
-{
+TEST_F(ArchiveDirectoryTest, ReadsWhatInfoZipWrites) {
     WriteFile(Dir / "README.TXT", std::string(1234, 'r'));
     WriteFile(Dir / "b.c", "int b;\n");
     SetLocalTime(Dir / "README.TXT", 1991, 8, 15, 14, 30);
     SetLocalTime(Dir / "b.c", 2021, 2, 3, 4, 5);
     // zipnote -w takes "@ name" lines followed by the comment; "@=" ends the archive comment.
-    const std::string notes = "@ README.TXT\nNotes\n@ (comment above this line)\n@ b.c\nB file\n"
-                              "@ (comment above this line)\n@ (zip file comment below this line)\n"
-                              + std::string(200, 'z') + "\n";
+    const std::string notes =
+        "@ README.TXT\nNotes\n@ (comment above this line)\n@ b.c\nB file\n"
+        "@ (comment above this line)\n@ (zip file comment below this line)\n" +
+        std::string(200, 'z') + "\n";
     WriteFile(Dir / "notes", notes);
-    const RunResult made = RunShell("cd " + ShellQuote(Dir.Path()) +
-                                      " && zip -q -X arc.zip README.TXT b.c && zipnote -w arc.zip < notes && zipinfo -1 arc.zip");
+    const RunResult made =
+        RunShell("cd " + ShellQuote(Dir.Path()) +
+                 " && zip -q -X arc.zip README.TXT b.c && zipnote -w arc.zip < notes && zipinfo -1 arc.zip");
     ASSERT_EQ(made.Status, 0) << made.Out;
     ASSERT_EQ(made.Out, "README.TXT\nb.c\n");
     const std::vector<CentralEntry> entries = ReadAll(Zip, BuilderReaderOptions());

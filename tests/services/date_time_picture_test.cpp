@@ -18,9 +18,9 @@ TEST(DateTimePicture, CalendarArithmetic) {
     EXPECT_EQ(DayNumber(1, 3, 1900) - DayNumber(28, 2, 1900), 1);
     EXPECT_EQ(DayNumber(5, 3, 91), DayNumber(5, 3, 1991));
 
-    EXPECT_EQ(DayOfWeek(0), 6);                        // a Saturday
-    EXPECT_EQ(DayOfWeek(DayNumber(1, 1, 2000)), 6);    // also a Saturday
-    EXPECT_EQ(DayOfWeek(DayNumber(5, 3, 1991)), 2);    // a Tuesday
+    EXPECT_EQ(DayOfWeek(0), 6);                      // a Saturday
+    EXPECT_EQ(DayOfWeek(DayNumber(1, 1, 2000)), 6);  // also a Saturday
+    EXPECT_EQ(DayOfWeek(DayNumber(5, 3, 1991)), 2);  // a Tuesday
     EXPECT_EQ(DayOfWeek(BadDate), 7);
 
     EXPECT_TRUE(IsLeapYear(2000));
@@ -43,10 +43,9 @@ struct DateCase {
 
 TEST(DateTimePicture, ValidDateTable) {
     const DateCase cases[] = {
-        {29, 2, 1900, false}, {29, 2, 2000, true}, {31, 4, 2000, false}, {30, 4, 2000, true},
-        {1, 1, 1599, false},  {1, 1, 1600, true},  {31, 12, 3999, true}, {1, 1, 4000, false},
-        {0, 1, 2000, false},  {1, 0, 2000, false}, {1, 13, 2000, false}, {29, 2, 96, true},
-        {29, 2, 0, false},
+        {29, 2, 1900, false}, {29, 2, 2000, true},  {31, 4, 2000, false}, {30, 4, 2000, true}, {1, 1, 1599, false},
+        {1, 1, 1600, true},   {31, 12, 3999, true}, {1, 1, 4000, false},  {0, 1, 2000, false}, {1, 0, 2000, false},
+        {1, 13, 2000, false}, {29, 2, 96, true},    {29, 2, 0, false},
     };
     for (const DateCase& c : cases) {
         EXPECT_EQ(ValidDate(c.D, c.M, c.Y), c.Valid) << c.D << "." << c.M << "." << c.Y;
@@ -97,8 +96,8 @@ struct CountryCase {
     CountrySettings Country;
     const char* DatePicture;
     const char* TimePicture;
-    const char* Date;   // 5 March 1991
-    const char* Time;   // 15:30
+    const char* Date;  // 5 March 1991
+    const char* Time;  // 15:30
 };
 
 TEST(DateTimePicture, CountryPicturesAndTheTextsMadeWithThem) {

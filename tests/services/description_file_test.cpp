@@ -15,7 +15,8 @@ const std::string Mark(1, FieldMark);
 
 std::string Repeat(const std::string& text, int times) {
     std::string result;
-    for (int i = 0; i < times; ++i) result += text;
+    for (int i = 0; i < times; ++i)
+        result += text;
     return result;
 }
 
@@ -50,14 +51,25 @@ TEST(DescriptionFile, LineEnds) {
         {"CR CR is one line end", "a\r\rb", {"a", "b"}},
         {"LF LF is one line end", "a\n\nb", {"a", "b"}},
         {"three line ends give one empty line", "a\r\r\rb", {"a", "", "b"}},
-        {"Ctrl-Z after CR LF ends the file", "a\r\n\x1A" "b\r\n", {"a"}},
-        {"Ctrl-Z as second of a pair", "a\r\x1A" "b", {"a", "b"}},
-        {"Ctrl-Z ends a line", "a\x1A" "b", {"a", "b"}},
-        {"Ctrl-Z at the start", "\x1A" "a", {}},
+        {"Ctrl-Z after CR LF ends the file",
+         "a\r\n\x1A"
+         "b\r\n",
+         {"a"}},
+        {"Ctrl-Z as second of a pair",
+         "a\r\x1A"
+         "b",
+         {"a", "b"}},
+        {"Ctrl-Z ends a line",
+         "a\x1A"
+         "b",
+         {"a", "b"}},
+        {"Ctrl-Z at the start",
+         "\x1A"
+         "a",
+         {}},
         {"only a line end", "\r\n", {""}},
         {"zero byte ends the text", std::string("a\0junk\r\nb", 9), {"a", "b"}},
-        {"fields and UTF-8 pass unchanged", "\xC3\xA4.txt \x8E" + Mark + "Ax\r\n",
-         {"\xC3\xA4.txt \x8E" + Mark + "Ax"}},
+        {"fields and UTF-8 pass unchanged", "\xC3\xA4.txt \x8E" + Mark + "Ax\r\n", {"\xC3\xA4.txt \x8E" + Mark + "Ax"}},
     };
     ScratchDir temp;
     for (const LineEndCase& c : cases) {
@@ -98,7 +110,8 @@ TEST(DescriptionFile, OpenAndCloseReportOpened) {
 
 TEST(DescriptionFile, ReadErrorEndsTheProgram) {
     DescriptionFile file;
-    if (!OpenDescriptionFile("/proc/self/mem", file)) GTEST_SKIP() << "no /proc/self/mem";
+    if (!OpenDescriptionFile("/proc/self/mem", file))
+        GTEST_SKIP() << "no /proc/self/mem";
     DescriptionLine line;
     int code = -1;
     try {
@@ -251,7 +264,8 @@ TEST(DescriptionFile, SetFieldReplacesOrAdds) {
         {"empty description replaced", "a.b ", DescriptionField, "new", "a.b new"},
         {"add description before field", "a.b" + Mark + "Axx", DescriptionField, "new", "a.b new" + Mark + "Axx"},
         {"add field", "a.b text", 'A', "alt", "a.b text" + Mark + "Aalt"},
-        {"replace field", "a.b x" + Mark + "Aold" + Mark + "Bkeep", 'A', "new", "a.b x" + Mark + "Anew" + Mark + "Bkeep"},
+        {"replace field", "a.b x" + Mark + "Aold" + Mark + "Bkeep", 'A', "new",
+         "a.b x" + Mark + "Anew" + Mark + "Bkeep"},
         {"replace name", "old.txt desc", NameField, "new.txt", "new.txt desc"},
         {"name on empty line", "", NameField, "new.txt", "new.txt"},
         {"name with blank gets quotes", "old.txt desc", NameField, "my file.txt", "\"my file.txt\" desc"},
@@ -274,7 +288,7 @@ TEST(DescriptionFile, LinesNeverPassMaxLineLength) {
     EXPECT_EQ(line.substr(10, 200), std::string(200, 'y'));
 
     line = std::string(4095, 'x');
-    LineInsertAt(line, "\xC3\xA4", 9999);   // past the end appends; half a character is not kept
+    LineInsertAt(line, "\xC3\xA4", 9999);  // past the end appends; half a character is not kept
     EXPECT_EQ(line, std::string(4095, 'x'));
 
     EXPECT_EQ(LineAppend(std::string(4090, 'x'), std::string(10, 'z')).size(), MaxLineLength);
@@ -334,7 +348,8 @@ TEST(DescriptionFile, WrittenLinesReadBackWhole) {
 
 TEST(DescriptionFile, WriteStopsAtTheFirstFailingChunk) {
     TextWriter writer;
-    if (writer.Append("/dev/full") != 0) GTEST_SKIP() << "no /dev/full";
+    if (writer.Append("/dev/full") != 0)
+        GTEST_SKIP() << "no /dev/full";
     EXPECT_FALSE(WriteDescriptionLine(writer, std::string(MaxLineLength, 'w')));
 }
 

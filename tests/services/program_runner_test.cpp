@@ -3,10 +3,10 @@
 
 #include "tests/support/test_support.h"
 
-#include <csignal>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <csignal>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -28,7 +28,8 @@ std::vector<std::string> SplitAtNul(const std::string& text) {
 
 // A script that writes each of its arguments, NUL-ended, to argv.out beside it.
 std::string WriteArgumentDumper(const ScratchDir& scratch, const std::string& name) {
-    return scratch.WriteScript(name, "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$(dirname \"$0\")/argv.out\"");
+    return scratch.WriteScript(name,
+                               "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$(dirname \"$0\")/argv.out\"");
 }
 
 TEST(StartTempDir, TakesAnExistingDirectoryWithATrailingSlash) {
@@ -39,14 +40,10 @@ TEST(StartTempDir, TakesAnExistingDirectoryWithATrailingSlash) {
         std::string Temp;
         std::string Expected;
     } cases[] = {
-        {dir, dir + "/"},
-        {dir + "/", dir + "/"},
-        {"/", "/"},
-        {"", ""},
-        {scratch / "missing", ""},
-        {file, ""},
+        {dir, dir + "/"}, {dir + "/", dir + "/"}, {"/", "/"}, {"", ""}, {scratch / "missing", ""}, {file, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(StartTempDir(c.Temp), c.Expected) << "TEMP='" << c.Temp << "'";
+    for (const auto& c : cases)
+        EXPECT_EQ(StartTempDir(c.Temp), c.Expected) << "TEMP='" << c.Temp << "'";
 }
 
 TEST(StartTempDir, KeepsARelativeDirectoryRelative) {
@@ -71,7 +68,8 @@ TEST(IsDirectory, TrueForEnterableDirectoriesAndTheEmptyPath) {
 }
 
 TEST(IsDirectory, FalseForADirectoryThatCannotBeEntered) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root enters every directory";
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root enters every directory";
     ScratchDir scratch;
     const std::string dir = scratch.MakeDirectory("closed");
     ::chmod(dir.c_str(), 0600);
@@ -163,7 +161,8 @@ TEST(RunProgramThroughInterpreter, WordsArriveIntactAndNothingIsExpanded) {
     command.Words.insert(command.Words.end(), arguments.begin(), arguments.end());
     EXPECT_EQ(RunProgram(command, true, ""), 0);
     EXPECT_EQ(SplitAtNul(ReadFile(scratch / "argv.out")), arguments);
-    for (const char* name : {"x", "y", "z"}) EXPECT_FALSE(std::filesystem::exists(scratch / name)) << name;
+    for (const char* name : {"x", "y", "z"})
+        EXPECT_FALSE(std::filesystem::exists(scratch / name)) << name;
 }
 
 TEST(RunProgramThroughInterpreter, LongCommandLineIsNotCut) {
@@ -171,9 +170,11 @@ TEST(RunProgramThroughInterpreter, LongCommandLineIsNotCut) {
     const std::string dumper = WriteArgumentDumper(scratch, "dump");
     ProgramCommand command;
     command.Words = {dumper};
-    for (int i = 0; i < 30; ++i) command.Words.push_back("word" + std::to_string(i) + "-padding");
+    for (int i = 0; i < 30; ++i)
+        command.Words.push_back("word" + std::to_string(i) + "-padding");
     std::string line;
-    for (const auto& w : command.Words) line += w + " ";
+    for (const auto& w : command.Words)
+        line += w + " ";
     ASSERT_GT(line.size(), 300u);
     EXPECT_EQ(RunProgram(command, true, "/bin/sh"), 0);
     const auto received = SplitAtNul(ReadFile(scratch / "argv.out"));
@@ -209,8 +210,7 @@ TEST(RunProgramDirect, PassesTheArgumentVector) {
     const std::vector<std::string> words = {dumper, "-o", "arc with blank.zip", "$(touch x)", "@list"};
     CurrentDirectoryChange into(scratch.Path());
     EXPECT_EQ(RunProgram({words, ""}, false, ""), 0);
-    EXPECT_EQ(SplitAtNul(ReadFile(scratch / "argv.out")),
-              std::vector<std::string>(words.begin() + 1, words.end()));
+    EXPECT_EQ(SplitAtNul(ReadFile(scratch / "argv.out")), std::vector<std::string>(words.begin() + 1, words.end()));
     EXPECT_FALSE(std::filesystem::exists(scratch / "x"));
 }
 

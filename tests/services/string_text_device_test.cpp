@@ -58,7 +58,8 @@ TEST(StringTextDevice, HoldsAt255CharactersAndDropsTheRest) {
 
     // UTF-8 counts as one character each and is never cut in half.
     std::string umlauts;
-    for (int i = 0; i < 300; ++i) umlauts += "\xC3\xA4";
+    for (int i = 0; i < 300; ++i)
+        umlauts += "\xC3\xA4";
     device.WriteText(umlauts);
     const std::string taken = device.TakeDeviceText();
     EXPECT_EQ(CharCount(taken), 255u);

@@ -23,11 +23,17 @@ TEST(TextChars, CountsUtf8SequencesAsOneAndOtherBytesSingly) {
         {"lone cp437 byte", "\x8E", 1},
         {"lead byte alone", "\xC3", 1},
         {"truncated sequence", "\xE2\x84", 2},
-        {"lead byte then ascii", "\xC3" "a", 2},
+        {"lead byte then ascii",
+         "\xC3"
+         "a",
+         2},
         {"overlong form", "\xC0\x80", 2},
         {"surrogate", "\xED\xA0\x80", 3},
         {"beyond U+10FFFF", "\xF4\x90\x80\x80", 4},
-        {"mixed", "a\xC3\xA4\x8E" "b", 4},
+        {"mixed",
+         "a\xC3\xA4\x8E"
+         "b",
+         4},
         {"empty", "", 0},
     };
     for (const CountCase& c : cases) {
@@ -38,7 +44,10 @@ TEST(TextChars, CountsUtf8SequencesAsOneAndOtherBytesSingly) {
 }
 
 TEST(TextChars, CutAndPadNeverSplitACharacter) {
-    EXPECT_EQ(CutChars("a\xC3\x84" "bc", 2), "a\xC3\x84");
+    EXPECT_EQ(CutChars("a\xC3\x84"
+                       "bc",
+                       2),
+              "a\xC3\x84");
     EXPECT_EQ(CutChars("ab", 5), "ab");
     EXPECT_EQ(CutChars("\x8E\x8E\x8E", 2), "\x8E\x8E");
     EXPECT_EQ(PadRight("\xC3\x84", 3), "\xC3\x84  ");

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <string>
 
 #include "platform/dos_error.h"
 #include "platform/file_handle.h"
@@ -28,7 +28,8 @@ TEST(FileHandle, OpenErrorsGiveDosCodes) {
 }
 
 TEST(FileHandle, UnreadableFileIsAccessDenied) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
     ScratchDir temp;
     const std::string path = temp.Write("secret.txt", "x");
     ::chmod(path.c_str(), 0);
@@ -138,10 +139,12 @@ TEST(TextReader, ReadsBytesThenCtrlZAtTheEnd) {
 TEST(TextReader, SeeksInsideTheBufferWithoutSystemCalls) {
     ScratchDir temp;
     std::string content;
-    for (int i = 0; i < 3000; ++i) content += static_cast<char>('a' + i % 26);
+    for (int i = 0; i < 3000; ++i)
+        content += static_cast<char>('a' + i % 26);
     TextReader reader;
     ASSERT_EQ(reader.Open(temp.Write("big.txt", content)), 0);
-    for (int i = 0; i < 100; ++i) reader.ReadChar();
+    for (int i = 0; i < 100; ++i)
+        reader.ReadChar();
     const std::size_t seeks = reader.SeekCalls();
     ASSERT_TRUE(reader.SeekLine(10));
     EXPECT_EQ(reader.ReadChar(), content[10]);
@@ -155,16 +158,19 @@ TEST(TextReader, SeeksInsideTheBufferWithoutSystemCalls) {
 TEST(TextReader, SeeksOutsideTheBufferThroughTheSystem) {
     ScratchDir temp;
     std::string content;
-    for (int i = 0; i < 20000; ++i) content += static_cast<char>('a' + (i * 7) % 26);
+    for (int i = 0; i < 20000; ++i)
+        content += static_cast<char>('a' + (i * 7) % 26);
     TextReader reader;
     ASSERT_EQ(reader.Open(temp.Write("big.txt", content)), 0);
-    for (int i = 0; i < 10000; ++i) ASSERT_EQ(reader.ReadChar(), content[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 10000; ++i)
+        ASSERT_EQ(reader.ReadChar(), content[static_cast<std::size_t>(i)]);
     EXPECT_EQ(reader.LinePosition(), 10000);
     const std::size_t seeks = reader.SeekCalls();
     ASSERT_TRUE(reader.SeekLine(5));
     EXPECT_EQ(reader.SeekCalls(), seeks + 1);
     EXPECT_EQ(reader.LinePosition(), 5);
-    for (int i = 5; i < 9000; ++i) ASSERT_EQ(reader.ReadChar(), content[static_cast<std::size_t>(i)]);
+    for (int i = 5; i < 9000; ++i)
+        ASSERT_EQ(reader.ReadChar(), content[static_cast<std::size_t>(i)]);
     ASSERT_TRUE(reader.SeekLine(19999));
     EXPECT_EQ(reader.ReadChar(), content[19999]);
     EXPECT_EQ(reader.ReadChar(), '\x1A');
@@ -177,7 +183,8 @@ TEST(TextReader, ReadErrorsEndTheProgram) {
 
     // Offset 0 of a process's own memory is never mapped: reading it fails with EIO.
     TextReader reader;
-    if (reader.Open("/proc/self/mem") != 0) GTEST_SKIP() << "no /proc/self/mem";
+    if (reader.Open("/proc/self/mem") != 0)
+        GTEST_SKIP() << "no /proc/self/mem";
     EXPECT_EQ(ExitCodeOf([&] { reader.ReadChar(); }), DosCode::ReadError);
 }
 
@@ -218,10 +225,11 @@ TEST(TextWriter, BuffersWritesLineEndsAndAppends) {
 }
 
 TEST(TextWriter, FullDiskIsWriteError) {
-    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    if (::access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full";
     TextWriter writer;
     ASSERT_EQ(writer.Append("/dev/full"), 0);
-    EXPECT_EQ(writer.Write("abc"), 0);   // still buffered
+    EXPECT_EQ(writer.Write("abc"), 0);  // still buffered
     EXPECT_EQ(writer.Close(), DosCode::WriteError);
     ASSERT_EQ(writer.Append("/dev/full"), 0);
     EXPECT_EQ(writer.Write(std::string(5000, 'y')), DosCode::WriteError);

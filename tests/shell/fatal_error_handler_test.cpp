@@ -8,7 +8,7 @@ namespace {
 struct HandlerCase {
     std::uint16_t Code;
     const char* Message;
-    const char* Shown;        // row H from column 1; nullptr: nothing shown
+    const char* Shown;  // row H from column 1; nullptr: nothing shown
     std::uint16_t CodeAfter;
 };
 
@@ -24,7 +24,7 @@ TEST(FatalErrorHandler, CodeClasses) {
     for (const HandlerCase& c : cases) {
         ScriptedTerminal terminal(80, 25);
         terminal.Screen().Fill(25, 1, 25, 80, U'-', 0x07);
-        terminal.AddMouse(Key::MouseLeft, 3, 3);   // mouse buttons do not count
+        terminal.AddMouse(Key::MouseLeft, 3, 3);  // mouse buttons do not count
         terminal.AddKey(Key::Char('k'));
         std::uint16_t code = c.Code;
         FatalErrorHandler(terminal, 0, code, c.Message, 0x1E);

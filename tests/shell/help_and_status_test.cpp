@@ -7,8 +7,8 @@
 #include <string>
 #include "help/help_library_format.h"
 #include "help/help_page_source.h"
-#include "screen/terminal_scripted.h"
 #include "platform/terminal_text_output.h"
+#include "screen/terminal_scripted.h"
 #include "services/program_exit.h"
 #include "shell/help_library.h"
 #include "shell/help_viewer.h"
@@ -16,7 +16,6 @@
 #include "shell/usage_exit.h"
 #include "shell/version_box.h"
 #include "tests/support/test_support.h"
-
 
 namespace {
 
@@ -121,8 +120,8 @@ TEST(ShowHelpPages, PageKeysAndButtonsAndTheScreenIsPutBack) {
     screen.Fill(1, 1, 25, 80, U'#', 0x07);
     screen.SetCursor(7, 9);
     HelpLibrary library{TwoPages()};
-    shell.Terminal.AddKeys({Key::PageDown, Key::PageDown, Key::Char('x'), Key::MouseLeft, Key::MouseLeft,
-                            Key::PageUp, Key::Escape});
+    shell.Terminal.AddKeys(
+        {Key::PageDown, Key::PageDown, Key::Char('x'), Key::MouseLeft, Key::MouseLeft, Key::PageUp, Key::Escape});
     ShowHelpPages(shell.Context, library, true);
     const auto& shots = shell.Terminal.Snapshots;
     ASSERT_EQ(shots.size(), 7u);
@@ -210,8 +209,7 @@ TEST(UsageExit, WithoutATerminalBothPagesAsTextThenTheBox) {
     shell.Terminal.FullScreen = false;
     HelpLibrary library{TwoPages()};
     RunUsageExit(shell.Context, library);
-    std::string expected = "first page here\n\n\n\nsecond\n\n\n" +
-                           VersionBoxText(" VEXO Ver 2.01 ", false, true, 0x07);
+    std::string expected = "first page here\n\n\n\nsecond\n\n\n" + VersionBoxText(" VEXO Ver 2.01 ", false, true, 0x07);
     EXPECT_EQ(shell.Output.Text, expected);
     EXPECT_EQ(shell.Terminal.Snapshots.size(), 0u);
 }
@@ -240,12 +238,12 @@ TEST(HelpPageSource, MarkupAndErrors) {
         const char* Source;
         int Line;
     } bad[] = {
-        {"@size 3 1\n@page P\nabcd\n", 3},      // row too long
-        {"@page P\n@size 3 1\na\nb\n", 4},      // too many rows
-        {"@page P\nx{4}y\n", 2},                // bad mark
-        {"@page P\n@colour 07\n", 2},           // unknown directive
-        {"@page P\n\xE6\x97\xA5\n", 2},         // double width
-        {"just text\n", 0},                     // no name
+        {"@size 3 1\n@page P\nabcd\n", 3},  // row too long
+        {"@page P\n@size 3 1\na\nb\n", 4},  // too many rows
+        {"@page P\nx{4}y\n", 2},            // bad mark
+        {"@page P\n@colour 07\n", 2},       // unknown directive
+        {"@page P\n\xE6\x97\xA5\n", 2},     // double width
+        {"just text\n", 0},                 // no name
     };
     for (const Bad& b : bad) {
         HelpPage out;

@@ -35,16 +35,19 @@ int main(int argc, char** argv) {
     bool alternate = false, help = false, usage = false;
     for (int i = 1; i < argc; ++i) {
         std::string word = argv[i];
-        if (word == "alt") alternate = true;
-        else if (word == "help") help = true;
-        else if (word == "usage") usage = true;
-        else count = std::stoi(word);
+        if (word == "alt")
+            alternate = true;
+        else if (word == "help")
+            help = true;
+        else if (word == "usage")
+            usage = true;
+        else
+            count = std::stoi(word);
     }
     TerminalSession terminal;
     StandardTextOutput output;
     try {
-        ShellTexts vexoTexts{"vexo.hlp", "ZIPHELP", "VEXO", "VEXO: Failed to open library vexo.hlp",
-                             " VEXO Ver 2.01 "};
+        ShellTexts vexoTexts{"vexo.hlp", "ZIPHELP", "VEXO", "VEXO: Failed to open library vexo.hlp", " VEXO Ver 2.01 "};
         ShellTexts talmerTexts{"talmer.hlp", "UNZIPHLP", " TALMER ", " TALMER : Failed to open library talmer.hlp",
                                " TALMER Ver 2.01 "};
         ShellContext context{terminal, output, usage ? vexoTexts : talmerTexts, 0x07};

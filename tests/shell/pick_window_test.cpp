@@ -16,8 +16,12 @@ struct PickRun {
     VectorRows Rows;
     PickWindow Window;
 
-    PickRun(std::vector<std::string> rows, std::initializer_list<std::uint16_t> keys, PickWindowSettings settings = {},
-            int width = 80, int height = 25, std::vector<std::string> alternates = {})
+    PickRun(std::vector<std::string> rows,
+            std::initializer_list<std::uint16_t> keys,
+            PickWindowSettings settings = {},
+            int width = 80,
+            int height = 25,
+            std::vector<std::string> alternates = {})
         : Terminal(width, height),
           Rows(std::move(rows), std::move(alternates)),
           Window(Terminal, Rows, 1, 3, width, height, std::move(settings)) {
@@ -44,7 +48,7 @@ std::vector<bool> Bits(const std::string& pattern) {
     return bits;
 }
 
-const std::string Triangle = "\u25BA";   // the marker byte 0x10 on screen
+const std::string Triangle = "\u25BA";  // the marker byte 0x10 on screen
 
 TEST(PickWindowLayout, FiveRowsStandOnRowsThreeToSevenWithMarkerColumn) {
     PickRun run(NumberedRows(5), {Key::Down, Key::Insert, Key::Escape});
@@ -103,9 +107,9 @@ TEST(PickWindowLayout, MonochromeMappingTable) {
     struct Case {
         std::uint8_t In, Out;
     } cases[] = {
-        {0x00, 0x00}, {0x01, 0x01}, {0x02, 0x07}, {0x07, 0x07}, {0x0D, 0x07}, {0x0E, 0x0F}, {0x0F, 0x0F},
-        {0x10, 0x70}, {0x11, 0x01}, {0x17, 0x07}, {0x1E, 0x0F}, {0x1F, 0x0F}, {0x20, 0x70}, {0x4F, 0x70},
-        {0x70, 0x70}, {0x80, 0x80}, {0x9F, 0x8F}, {0xF0, 0xF0},
+        {0x00, 0x00}, {0x01, 0x01}, {0x02, 0x07}, {0x07, 0x07}, {0x0D, 0x07}, {0x0E, 0x0F},
+        {0x0F, 0x0F}, {0x10, 0x70}, {0x11, 0x01}, {0x17, 0x07}, {0x1E, 0x0F}, {0x1F, 0x0F},
+        {0x20, 0x70}, {0x4F, 0x70}, {0x70, 0x70}, {0x80, 0x80}, {0x9F, 0x8F}, {0xF0, 0xF0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MonochromeAttr(c.In), c.Out) << std::hex << int(c.In);
@@ -114,8 +118,9 @@ TEST(PickWindowLayout, MonochromeMappingTable) {
 }
 
 TEST(PickWindowScreen, HintLineFillsEightyColumnsAndIsCentredOnWiderScreens) {
-    const std::string hint = "* selects all\u2502\u2191 or \u2193 Selects\u2502+ Marks  - Unmarks\u2502"
-                             "Space Toggles marks\u2502ENTER to end";
+    const std::string hint =
+        "* selects all\u2502\u2191 or \u2193 Selects\u2502+ Marks  - Unmarks\u2502"
+        "Space Toggles marks\u2502ENTER to end";
     for (int width : {80, 132}) {
         ScriptedTerminal terminal(width, 25);
         CapturedTextOutput output;
@@ -163,7 +168,7 @@ TEST(PickWindowScreen, ResizeRedrawsHeadingsAndRowsAtTheNewSize) {
     terminal.AddKeys({Key::Insert, Key::Enter});
     int status = 0;
     EXPECT_EQ(RunPickScreen(context, PickScreenSetup{"left", "right", {}}, rows, status), PickOutcome::Accepted);
-    const CellScreen& shown = terminal.Snapshots.back();   // before ENTER, after the resize
+    const CellScreen& shown = terminal.Snapshots.back();  // before ENTER, after the resize
     ASSERT_EQ(shown.Width(), 100);
     EXPECT_EQ(shown.RowText(1).substr(0, 11), "          *");
     EXPECT_EQ(shown.RowText(2).substr(0, 14), "left ==> right");
@@ -219,7 +224,7 @@ TEST(PickWindowKeys, MovementKeys) {
 struct MarkCase {
     const char* Name;
     std::vector<std::uint16_t> Keys;
-    const char* Marks;     // x marked, . not
+    const char* Marks;  // x marked, . not
     std::size_t Current;
 };
 
@@ -236,8 +241,10 @@ TEST(PickWindowKeys, MarkingKeysAndTheAdvanceRule) {
         {"star with one mark unmarks", {Key::Insert, Key::Char('*')}, ".....", 4},
         {"ctrl-enter is star", {Key::CtrlEnter}, "xxxxx", 4},
         {"f7 f8 marks the block, highlight below it", {Key::Down, Key::F7, Key::Down, Key::Down, Key::F8}, ".xxx.", 4},
-        {"ctrl-k b, ctrl-k k", {Key::Down, Key::Ctrl('K'), Key::Ctrl('B'), Key::Down, Key::Ctrl('K'), Key::Ctrl('K')},
-         ".xx..", 3},
+        {"ctrl-k b, ctrl-k k",
+         {Key::Down, Key::Ctrl('K'), Key::Ctrl('B'), Key::Down, Key::Ctrl('K'), Key::Ctrl('K')},
+         ".xx..",
+         3},
         {"ctrl-k with letters", {Key::Ctrl('K'), Key::Char('b'), Key::Ctrl('K'), Key::Char('K')}, "x....", 1},
         {"f8 above the block start does nothing", {Key::Down, Key::Down, Key::F7, Key::Up, Key::F8}, ".....", 1},
         {"f8 without f7 does nothing", {Key::Down, Key::F8}, ".....", 1},
@@ -264,7 +271,7 @@ TEST(PickWindowKeys, MarkingKeysAndTheAdvanceRule) {
 
 TEST(PickWindowResult, EnterWritesMarksBackAndLeavesOthersAlone) {
     PickRun run(NumberedRows(5), {Key::Down, Key::Insert, Key::Down, Key::Insert, Key::Enter});
-    run.Rows.Marked[0] = true;   // a flag the caller set before stays
+    run.Rows.Marked[0] = true;  // a flag the caller set before stays
     run.Process();
     EXPECT_EQ(run.Window.LastCommand(), 3);
     EXPECT_EQ(run.Rows.Marked, Bits("xx.x."));
@@ -313,7 +320,7 @@ TEST(PickWindowResult, EmptyListShowsNoItemsAndEndsWithoutCommand) {
 
 TEST(PickWindowMouse, ClickMarksWithoutAdvancingAndAgainUnmarks) {
     PickRun run(NumberedRows(5), {});
-    run.Terminal.AddMouse(Key::MouseLeft, 5, 10);   // list row 3
+    run.Terminal.AddMouse(Key::MouseLeft, 5, 10);  // list row 3
     run.Terminal.AddMouse(Key::MouseLeft, 5, 10);
     run.Terminal.AddMouse(Key::MouseLeft, 6, 1);
     run.Terminal.AddKey(Key::Escape);
@@ -328,7 +335,7 @@ TEST(PickWindowMouse, ClickMarksWithoutAdvancingAndAgainUnmarks) {
 
 TEST(PickWindowMouse, TheClickFlagIsSpentByTheClickAlone) {
     PickRun run(NumberedRows(5), {});
-    run.Terminal.AddMouse(Key::MouseLeft, 4, 3);   // list row 2
+    run.Terminal.AddMouse(Key::MouseLeft, 4, 3);  // list row 2
     run.Terminal.AddKeys({Key::Insert, Key::Escape});
     run.Process();
     EXPECT_EQ(run.Marks(), Bits(".x..."));
@@ -348,7 +355,7 @@ TEST(PickWindowMouse, ClickBelowTheLastRowOrOnTheHeadingsDoesNothing) {
 
 TEST(PickWindowMouse, ClickOnAScrolledListPicksTheRowShownThere) {
     PickRun run(NumberedRows(40), {Key::End});
-    run.Terminal.AddMouse(Key::MouseLeft, 3, 5);   // first shown row: 40 - 22 = 18
+    run.Terminal.AddMouse(Key::MouseLeft, 3, 5);  // first shown row: 40 - 22 = 18
     run.Terminal.AddKey(Key::Escape);
     run.Process();
     EXPECT_TRUE(run.Window.IsMarked(18));

@@ -120,7 +120,7 @@ TEST(TerminalKeyMap, KeysBecomePcKeyWords) {
     EXPECT_EQ(PcKeyForCharacter(0x1B), Key::Escape);
     EXPECT_EQ(PcKeyForCharacter('\t'), Key::Tab);
     EXPECT_EQ(PcKeyForCharacter(' '), Key::Space);
-    EXPECT_EQ(PcKeyForCharacter(0x03), 0x0003);   // Ctrl-C is a key
+    EXPECT_EQ(PcKeyForCharacter(0x03), 0x0003);  // Ctrl-C is a key
     EXPECT_EQ(PcKeyForCharacter('a'), 'a');
     EXPECT_EQ(PcKeyForCharacter(0xE9), 0);
     EXPECT_EQ(PcKeyForMouseButtons(BUTTON1_PRESSED), Key::MouseLeft);
@@ -130,15 +130,33 @@ TEST(TerminalKeyMap, KeysBecomePcKeyWords) {
 
 TEST(TerminalKeyMap, EscapeSequencesTheTerminalDescriptionMisses) {
     // Read whole, so that none is taken for Esc (which would end the list).
-    struct Case { char Introducer; const char* Parameters; char Final; std::uint16_t Expected; };
+    struct Case {
+        char Introducer;
+        const char* Parameters;
+        char Final;
+        std::uint16_t Expected;
+    };
     const Case cases[] = {
-        {'[', "", 'A', Key::Up},      {'O', "", 'B', Key::Down},     {'[', "1;5", 'C', Key::Right},
-        {'[', "", 'H', Key::Home},    {'[', "", 'F', Key::End},      {'[', "", 'Z', Key::ShiftTab},
-        {'[', "1", '~', Key::Home},   {'[', "7", '~', Key::Home},    {'[', "4", '~', Key::End},
-        {'[', "2", '~', Key::Insert}, {'[', "3", '~', Key::Delete},  {'[', "5", '~', Key::PageUp},
-        {'[', "6", '~', Key::PageDown}, {'O', "", 'P', Key::F1},     {'[', "11", '~', Key::F1},
-        {'[', "18", '~', Key::F7},    {'[', "19;2", '~', Key::F8},   {'[', "", 'P', 0},
-        {'[', "99", '~', 0},          {'[', "", 'x', 0},
+        {'[', "", 'A', Key::Up},
+        {'O', "", 'B', Key::Down},
+        {'[', "1;5", 'C', Key::Right},
+        {'[', "", 'H', Key::Home},
+        {'[', "", 'F', Key::End},
+        {'[', "", 'Z', Key::ShiftTab},
+        {'[', "1", '~', Key::Home},
+        {'[', "7", '~', Key::Home},
+        {'[', "4", '~', Key::End},
+        {'[', "2", '~', Key::Insert},
+        {'[', "3", '~', Key::Delete},
+        {'[', "5", '~', Key::PageUp},
+        {'[', "6", '~', Key::PageDown},
+        {'O', "", 'P', Key::F1},
+        {'[', "11", '~', Key::F1},
+        {'[', "18", '~', Key::F7},
+        {'[', "19;2", '~', Key::F8},
+        {'[', "", 'P', 0},
+        {'[', "99", '~', 0},
+        {'[', "", 'x', 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PcKeyForEscapeSequence(c.Introducer, c.Parameters, c.Final), c.Expected)

@@ -2,12 +2,12 @@
 // Helpers that the test programs of every folder share: scratch directories,
 // whole-file reading and writing, file times, and running programs and shell
 // lines with their output collected.
+#include <sys/types.h>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
-#include <filesystem>
-#include <sys/types.h>
 
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the object goes (permissions a test took away are

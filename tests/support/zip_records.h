@@ -11,7 +11,14 @@ std::string Le16(unsigned value);
 std::string Le32(std::uint32_t value);
 
 // A central directory entry and an end record, for hand-built archives.
-std::string CentralHeader(const std::string& name, std::uint32_t size, std::uint32_t dosStamp,
-                          const std::string& extra = {}, const std::string& comment = {});
-std::string EndRecord(unsigned entries, std::uint32_t directorySize, std::uint32_t directoryOffset,
-                      const std::string& comment = {}, unsigned thisDisk = 0, unsigned directoryDisk = 0);
+std::string CentralHeader(const std::string& name,
+                          std::uint32_t size,
+                          std::uint32_t dosStamp,
+                          const std::string& extra = {},
+                          const std::string& comment = {});
+std::string EndRecord(unsigned entries,
+                      std::uint32_t directorySize,
+                      std::uint32_t directoryOffset,
+                      const std::string& comment = {},
+                      unsigned thisDisk = 0,
+                      unsigned directoryDisk = 0);
