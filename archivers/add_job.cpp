@@ -147,6 +147,7 @@ public:
             }
             index = static_cast<zip_uint64_t>(added);
             same.push_back(index);
+            SetComment(index, source);
         } else {
             // A member of that name (any case) that was in the archive
             // before: the first one takes the new data and name in its
@@ -157,12 +158,18 @@ public:
                     Fail("cannot replace " + source.MemberName);
             }
             same.resize(1);
+            // The comment comes first: libzip 1.7 frees the old comment,
+            // which its change record still shares, when the comment is
+            // set after any other change of the member (a double free in
+            // zip_close).
+            SetComment(index, source);
             if (zip_file_replace(zip, index, data, 0) != 0) {
                 zip_source_free(data);
                 Fail("cannot replace " + source.MemberName);
             }
             // Extra fields of the old data (its timestamps among them) no longer hold.
-            zip_file_extra_field_delete(zip, index, ZIP_EXTRA_FIELD_ALL, ZIP_FL_CENTRAL | ZIP_FL_LOCAL);
+            if (zip_file_extra_field_delete(zip, index, ZIP_EXTRA_FIELD_ALL, ZIP_FL_CENTRAL | ZIP_FL_LOCAL) != 0)
+                Fail("cannot replace " + source.MemberName);
             const char* oldName = zip_get_name(zip, index, ZIP_FL_ENC_RAW);
             if (oldName == nullptr || source.MemberName != oldName) {
                 if (zip_file_rename(zip, index, source.MemberName.c_str(), encoding) != 0)
@@ -175,18 +182,22 @@ public:
             SetCompression(zip, index, Command.Compression, result);
         if (result == 0 && Command.Encrypt)
             result = zip_file_set_encryption(zip, index, ZIP_EM_TRAD_PKWARE, Command.Password.c_str());
-        if (result == 0 && Command.CommentsFromInput) {
-            if (source.Comment.size() > 0xFFFF)
-                Fail("the comment of " + source.MemberName + " is longer than 65535 bytes");
-            result =
-                zip_file_set_comment(zip, index, source.Comment.data(),
-                                     static_cast<zip_uint16_t>(source.Comment.size()), EncodingFlag(source.Comment));
-        }
         if (result != 0)
             Fail("cannot add " + source.MemberName);
     }
 
 private:
+    // Without -c a member keeps the comment it had.
+    void SetComment(zip_uint64_t index, const SourceFile& source) {
+        if (!Command.CommentsFromInput)
+            return;
+        if (source.Comment.size() > 0xFFFF)
+            Fail("the comment of " + source.MemberName + " is longer than 65535 bytes");
+        if (zip_file_set_comment(Zip.Get(), index, source.Comment.data(),
+                                 static_cast<zip_uint16_t>(source.Comment.size()), EncodingFlag(source.Comment)) != 0)
+            Fail("cannot set the comment of " + source.MemberName);
+    }
+
     [[noreturn]] void Fail(const std::string& what) {
         std::string reason;
         int zipError = Zip.LastError(reason);

@@ -223,6 +223,22 @@ TEST_F(PkzipTest, MoveFlushesTheArchiveAndItsDirectoryBeforeRemovingSources) {
     EXPECT_EQ(calls.substr(directoryFlushed, directoryName - directoryFlushed).find('\n'), std::string::npos) << calls;
 }
 
+TEST_F(PkzipTest, UpdatingAnArchiveTwiceWithNewCommentsKeepsItWhole) {
+    WriteFile(Dir / "a.c", "int a;\n");
+    WriteFile(Dir / "notes.txt", "notes\n");
+    for (int run = 0; run < 10; ++run) {
+        const std::string n = std::to_string(run);
+        const std::string comments = run % 3 == 2 ? "\n\n" : "a.c " + n + "\nnotes " + n + "\n";
+        RunResult result = Pkzip({"-ac", "arc.zip", "a.c", "notes.txt"}, comments);
+        ASSERT_EQ(result.Status, 0) << "run " << run << ": " << result.Err;
+        RunResult info = Tool({"env", "LC_ALL=C", "zipinfo", "-v", "arc.zip"});
+        const std::vector<std::string> expected =
+            run % 3 == 2 ? std::vector<std::string>{"", ""} : std::vector<std::string>{"a.c " + n, "notes " + n};
+        EXPECT_EQ(ZipinfoComments(info.Out), expected) << info.Out;
+        EXPECT_EQ(Tool({"unzip", "-tq", "arc.zip"}).Status, 0);
+    }
+}
+
 TEST_F(PkzipTest, DeletingEveryMemberRemovesTheArchiveAndSaysSo) {
     WriteFile(Dir / "a.txt", "a\n");
     WriteFile(Dir / "b.txt", "b\n");
