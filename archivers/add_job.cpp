@@ -11,8 +11,11 @@
 #include "archivers/gathered_names.h"
 #include "archivers/job_failure.h"
 #include "archivers/list_file.h"
+#include "archivers/member_index.h"
+#include "archivers/member_layout.h"
 #include "archivers/member_names.h"
 #include "archivers/moved_sources.h"
+#include "archivers/shown_text.h"
 #include "archivers/zip_handle.h"
 #include "platform/archive_files.h"
 #include "platform/paths.h"
@@ -24,8 +27,7 @@ const char* const Program = "pkzip";
 struct SourceFile {
     std::string Path;
     std::string MemberName;
-    std::int64_t ModifiedTime = 0;
-    FileIdentity Identity;
+    FileState State;  // when it was checked, before the archive was written
     std::string Comment;
     bool Replaced = false;
 };
@@ -47,8 +49,7 @@ std::vector<SourceFile> CheckSources(const ZipCommand& command, std::ostream& er
         SourceFile source;
         source.Path = ResolveListedName(line, NamesExistingFile, found);
         source.MemberName = LastComponent(source.Path);
-        int result =
-            source.MemberName.empty() ? EISDIR : CheckReadableFile(source.Path, source.ModifiedTime, source.Identity);
+        int result = source.MemberName.empty() ? EISDIR : CheckReadableFile(source.Path, source.State);
         if (result != 0) {
             ReportProblem(err, Program, "cannot read " + source.Path + ": " + ReadProblemText(result));
             allReadable = false;
@@ -68,7 +69,7 @@ void SkipTheArchive(const std::string& archiveName, std::vector<SourceFile>& sou
     if (GetFileIdentity(archiveName, archive) != 0)
         return;  // not there yet, so it is none of the inputs
     std::erase_if(sources, [&](const SourceFile& source) {
-        if (!(source.Identity == archive))
+        if (!(source.State.Identity == archive))
             return false;
         ReportProblem(err, Program, "warning: " + source.Path + " is the archive itself; skipped");
         return true;
@@ -123,12 +124,9 @@ void SetCompression(zip_t* zip, zip_uint64_t index, ZipCommand::CompressionKind 
 class ArchiveAdder {
 public:
     ArchiveAdder(const ZipCommand& command, ZipHandle& zip, std::ostream& err) : Command(command), Zip(zip), Err(err) {
-        const zip_int64_t count = zip_get_num_entries(Zip.Get(), 0);
-        for (zip_int64_t i = 0; i < count; ++i) {
-            const char* name = zip_get_name(Zip.Get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-            if (name != nullptr)
-                Members[FoldMemberName(name)].push_back(static_cast<zip_uint64_t>(i));
-        }
+        const MemberIndex index(Zip.Get());
+        for (const IndexedMember& member : index.All())
+            Members[member.Folded].push_back(member.Index);
     }
 
     void Add(SourceFile& source) {
@@ -177,7 +175,7 @@ public:
             }
             source.Replaced = true;
         }
-        int result = zip_file_set_mtime(zip, index, static_cast<time_t>(source.ModifiedTime), 0);
+        int result = zip_file_set_mtime(zip, index, static_cast<time_t>(source.State.ModifiedSeconds), 0);
         if (result == 0)
             SetCompression(zip, index, Command.Compression, result);
         if (result == 0 && Command.Encrypt)
@@ -223,12 +221,19 @@ int RunAddJob(const ZipCommand& command, std::istream& commentInput, std::ostrea
         return ArchiverExit::Success;
     RefuseSharedMemberNames(command, sources, err);
 
-    const ArchiveDate archiveDate(command, command.ArchiveName);
+    // A symlink stays: the file it leads to is the archive written.
+    std::string archivePath;
+    int result = FollowSymlinks(command.ArchiveName, archivePath);
+    if (result != 0)
+        FailJob(err, Program, ArchiverExit::MissingInput,
+                "cannot follow " + command.ArchiveName + ": " + SystemErrorText(result));
+    const ArchiveDate archiveDate(command, archivePath);
     ZipHandle zip;
     std::string problem;
-    int zipError = zip.Open(command.ArchiveName, ZIP_CREATE, problem);
+    int zipError = zip.Open(archivePath, ZIP_CREATE, problem);
     if (zipError != 0)
         FailJob(err, Program, ExitCodeForZipError(zipError), "cannot open " + command.ArchiveName + ": " + problem);
+    RefuseOverlappingMembers(zip.Get(), archivePath, command.ArchiveName, Program, err);
 
     ArchiveAdder adder(command, zip, err);
     for (SourceFile& source : sources)
@@ -240,21 +245,21 @@ int RunAddJob(const ZipCommand& command, std::istream& commentInput, std::ostrea
                 "cannot write " + command.ArchiveName + ": " + problem + "; the archive is unchanged");
 
     for (const SourceFile& source : sources)
-        out << (source.Replaced ? "  updating: " : "    adding: ") << source.MemberName << '\n';
+        out << (source.Replaced ? "  updating: " : "    adding: ") << ShownText(source.MemberName) << '\n';
     out.flush();
 
     int status = ArchiverExit::Success;
     if (!archiveDate.Apply(problem)) {
-        ReportProblem(err, Program, "cannot set the date of " + command.ArchiveName + ": " + problem);
-        status = ArchiverExit::WriteFailure;
+        ReportProblem(err, Program, "warning: cannot set the date of " + command.ArchiveName + ": " + problem);
+        status = ArchiverExit::DateNotSet;
     }
     if (command.MoveFiles) {
-        std::vector<std::string> paths;
+        std::vector<MovedSource> moved;
         for (const SourceFile& source : sources)
-            paths.push_back(source.Path);
+            moved.push_back({source.Path, source.State});
         HostMoveSteps steps;
-        const int removeStatus = RemoveMovedSources(command.ArchiveName, paths, steps, err);
-        if (status == ArchiverExit::Success)
+        const int removeStatus = RemoveMovedSources(archivePath, moved, steps, err);
+        if (removeStatus != ArchiverExit::Success)
             status = removeStatus;
     }
     return status;

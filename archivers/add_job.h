@@ -9,4 +9,7 @@
 // Comments come from commentInput (with -c); progress lines go to out,
 // problems to err. Returns the exit status; fatal failures end the program
 // through EndProgram.
-int RunAddJob(const ZipCommand& command, std::istream& commentInput, std::ostream& out, std::ostream& err);
+[[nodiscard]] int RunAddJob(const ZipCommand& command,
+                            std::istream& commentInput,
+                            std::ostream& out,
+                            std::ostream& err);

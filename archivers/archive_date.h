@@ -12,7 +12,7 @@ public:
     ArchiveDate(const ZipCommand& command, const std::string& archiveName);
     // Call after the new archive is in place. Returns false with problem set
     // when the date could not be set; nothing happens when the archive is gone.
-    bool Apply(std::string& problem) const;
+    [[nodiscard]] bool Apply(std::string& problem) const;
 
 private:
     std::string ArchiveName;

@@ -1,6 +1,5 @@
 #include "archivers/delete_job.h"
 
-#include <unordered_map>
 #include <vector>
 
 #include "archivers/archive_date.h"
@@ -8,8 +7,12 @@
 #include "archivers/gathered_names.h"
 #include "archivers/job_failure.h"
 #include "archivers/list_file.h"
+#include "archivers/member_index.h"
+#include "archivers/member_layout.h"
 #include "archivers/member_names.h"
+#include "archivers/shown_text.h"
 #include "archivers/zip_handle.h"
+#include "platform/archive_files.h"
 
 namespace {
 
@@ -19,24 +22,25 @@ const char* const Program = "pkzip";
 
 int RunDeleteJob(const ZipCommand& command, std::ostream& out, std::ostream& err) {
     const std::vector<std::string> names = GatherNames(command.ListFiles, command.Names, Program, err);
-    const ArchiveDate archiveDate(command, command.ArchiveName);
+    // A symlink stays: the file it leads to is the archive written.
+    std::string archivePath;
+    const int result = FollowSymlinks(command.ArchiveName, archivePath);
+    if (result != 0)
+        FailJob(err, Program, ArchiverExit::MissingInput,
+                "cannot follow " + command.ArchiveName + ": " + SystemErrorText(result));
+    const ArchiveDate archiveDate(command, archivePath);
     ZipHandle zip;
     std::string problem;
-    int zipError = zip.Open(command.ArchiveName, 0, problem);
+    int zipError = zip.Open(archivePath, 0, problem);
     if (zipError != 0)
         FailJob(err, Program, ExitCodeForZipError(zipError), "cannot open " + command.ArchiveName + ": " + problem);
+    RefuseOverlappingMembers(zip.Get(), archivePath, command.ArchiveName, Program, err);
 
-    std::unordered_map<std::string, std::vector<zip_uint64_t>> members;
-    const zip_int64_t count = zip_get_num_entries(zip.Get(), 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const char* name = zip_get_name(zip.Get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-        if (name != nullptr)
-            members[FoldMemberName(name)].push_back(static_cast<zip_uint64_t>(i));
-    }
-    auto isMember = [&members](const std::string& name) { return members.contains(FoldMemberName(name)); };
+    const MemberIndex members(zip.Get());
+    auto isMember = [&members](const std::string& name) { return !members.Named(FoldMemberName(name)).empty(); };
 
     std::vector<zip_uint64_t> doomed;
-    std::vector<bool> chosen(static_cast<std::size_t>(count), false);
+    std::vector<bool> chosen(members.All().size(), false);
     bool allFound = true;
     for (const std::string& line : names) {
         bool found = false;
@@ -46,10 +50,10 @@ int RunDeleteJob(const ZipCommand& command, std::ostream& out, std::ostream& err
             allFound = false;
             continue;
         }
-        for (zip_uint64_t index : members[FoldMemberName(name)]) {
-            if (!chosen[index]) {
-                chosen[index] = true;
-                doomed.push_back(index);
+        for (std::size_t at : members.Named(FoldMemberName(name))) {
+            if (!chosen[at]) {
+                chosen[at] = true;
+                doomed.push_back(members.All()[at].Index);
             }
         }
     }
@@ -71,15 +75,15 @@ int RunDeleteJob(const ZipCommand& command, std::ostream& out, std::ostream& err
                 "cannot write " + command.ArchiveName + ": " + problem + "; the archive is unchanged");
 
     for (const std::string& name : deletedNames)
-        out << "  deleting: " << name << '\n';
+        out << "  deleting: " << ShownText(name) << '\n';
     // libzip removes an archive left without members: a zip file without
     // members is no archive. Say so, for nobody expects a file to go.
-    if (doomed.size() == static_cast<std::size_t>(count))
-        out << "pkzip: no members left, " << command.ArchiveName << " removed\n";
+    if (doomed.size() == members.All().size())
+        out << "pkzip: no members left, " << ShownText(command.ArchiveName) << " removed\n";
     out.flush();
     if (!archiveDate.Apply(problem)) {
-        ReportProblem(err, Program, "cannot set the date of " + command.ArchiveName + ": " + problem);
-        return ArchiverExit::WriteFailure;
+        ReportProblem(err, Program, "warning: cannot set the date of " + command.ArchiveName + ": " + problem);
+        return ArchiverExit::DateNotSet;
     }
     return ArchiverExit::Success;
 }

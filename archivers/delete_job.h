@@ -7,4 +7,4 @@
 // member is tried again without trailing blanks). When any name matches no
 // member, nothing is deleted. Progress lines go to out, problems to err.
 // Returns the exit status; fatal failures end the program through EndProgram.
-int RunDeleteJob(const ZipCommand& command, std::ostream& out, std::ostream& err);
+[[nodiscard]] int RunDeleteJob(const ZipCommand& command, std::ostream& out, std::ostream& err);

@@ -10,4 +10,7 @@ constexpr int BadArchive = 4;     // the archive is no zip file, or a member is 
 constexpr int WrongPassword = 5;  // an encrypted member without the right password
 constexpr int WriteFailure = 6;   // the archive or an extracted file could not be written
 constexpr int UnsafeMember = 7;   // a member whose path would leave the target directory
+// A warning: everything was written, but a file's date could not be set.
+// Any failure above takes its place.
+constexpr int DateNotSet = 8;
 }  // namespace ArchiverExit

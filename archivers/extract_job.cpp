@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "archivers/exit_codes.h"
@@ -10,8 +11,11 @@
 #include "archivers/job_failure.h"
 #include "archivers/list_file.h"
 #include "archivers/member_file.h"
+#include "archivers/member_index.h"
+#include "archivers/member_layout.h"
 #include "archivers/member_names.h"
 #include "archivers/member_path.h"
+#include "archivers/shown_text.h"
 #include "archivers/zip_handle.h"
 #include "platform/archive_files.h"
 
@@ -19,11 +23,7 @@ namespace {
 
 const char* const Program = "pkunzip";
 
-struct Member {
-    zip_uint64_t Index = 0;
-    std::string Name;
-    bool BackslashSeparates = false;  // made on a host whose names separate with backslashes
-};
+using Member = IndexedMember;
 
 MemberPath PlanPath(const Member& member, bool recreateDirectories) {
     return PlanMemberPath(member.Name, member.BackslashSeparates, recreateDirectories);
@@ -34,7 +34,26 @@ public:
     Extractor(const UnzipCommand& command, zip_t* zip, std::ostream& out, std::ostream& err)
         : Command(command), Zip(zip), Out(out), Err(err) {}
 
-    int Status() const { return FirstFailure; }
+    // The first failure; else the warning, if any.
+    int Status() const { return FirstFailure != ArchiverExit::Success ? FirstFailure : Warning; }
+
+    // The archive being read, which no member may replace.
+    void SetArchive(const FileIdentity& archive) {
+        Archive = archive;
+        HaveArchive = true;
+    }
+    // Members whose bytes overlap others' (by their index), refused as damaged.
+    void SetOverlapping(std::vector<bool> overlapping) { Overlapping = std::move(overlapping); }
+
+    // A member whose bytes overlap another's is refused.
+    bool RefuseOverlapping(const Member& member) {
+        if (member.Index >= Overlapping.size() || !Overlapping[member.Index])
+            return false;
+        Problem(ArchiverExit::BadArchive, "refusing " + member.Name +
+                                              ": its data overlaps another member's or the central directory "
+                                              "(damaged archive)");
+        return true;
+    }
 
     void OpenTarget() {
         int result = Target.Open(Command.TargetDir);
@@ -49,6 +68,8 @@ public:
     }
 
     void WriteToOutput(const Member& member) {
+        if (RefuseOverlapping(member))
+            return;
         zip_file_t* file = OpenMember(member);
         if (file == nullptr)
             return;
@@ -68,6 +89,8 @@ public:
     }
 
     void Extract(const Member& member) {
+        if (RefuseOverlapping(member))
+            return;
         const MemberPath path = PlanPath(member, Command.RecreateDirectories);
         if (path.Refused) {
             Problem(ArchiverExit::UnsafeMember, "refusing " + member.Name + ": " + path.Reason);
@@ -80,7 +103,7 @@ public:
             return;
         const TargetDirectory& directory = path.Directories.empty() ? Target : below;
         if (path.IsDirectory) {
-            Out << "   creating: " << Shown(path) << '\n';
+            Out << "   creating: " << ShownText(Shown(path)) << '\n';
             return;
         }
         TargetDirectory::EntryKind kind = TargetDirectory::EntryKind::Missing;
@@ -105,11 +128,22 @@ public:
             ReportProblem(Err, Program, Shown(path) + " exists; kept (use -o to overwrite)");
             return;
         }
-        if (WriteMember(member, path, directory))
+        if (kind != TargetDirectory::EntryKind::Missing && IsTheArchive(directory, path.FileName)) {
+            Problem(ArchiverExit::WriteFailure,
+                    "refusing " + member.Name + ": " + Shown(path) + " is the archive being read");
+            return;
+        }
+        const bool replacing = kind != TargetDirectory::EntryKind::Missing;
+        if (WriteMember(member, path, directory, replacing))
             Written.emplace(ShownMemberPath(path), member.Name);
     }
 
 private:
+    bool IsTheArchive(const TargetDirectory& directory, const std::string& name) const {
+        FileIdentity identity;
+        return HaveArchive && directory.Identify(name, identity) == 0 && identity == Archive;
+    }
+
     bool EnterDirectories(const Member& member, const MemberPath& path, TargetDirectory& below) {
         for (std::size_t i = 0; i < path.Directories.size(); ++i) {
             TargetDirectory next;
@@ -129,10 +163,11 @@ private:
         return true;
     }
 
-    bool WriteMember(const Member& member, const MemberPath& path, const TargetDirectory& directory) {
+    bool WriteMember(const Member& member, const MemberPath& path, const TargetDirectory& directory, bool replacing) {
         zip_stat_t st;
         zip_stat_init(&st);
         zip_stat_index(Zip, member.Index, 0, &st);
+        int dateError = 0;
         auto fill = [&](OutputFile& output) {
             zip_file_t* file = OpenMember(member);
             if (file == nullptr)
@@ -157,10 +192,17 @@ private:
             }
             zip_fclose(file);
             if (ok && (st.valid & ZIP_STAT_MTIME))
-                output.SetModifiedTime(st.mtime);
+                dateError = output.SetModifiedTime(st.mtime);
             return ok;
         };
-        const MemberFileResult written = WriteMemberFile(directory, path.FileName, Command.Overwrite, fill);
+        MemberFileOptions options;
+        options.Replace = Command.Overwrite;
+        options.Flush = replacing;
+        options.ExecuteBits = member.ExecuteBits;
+        const MemberFileResult written = WriteMemberFile(directory, path.FileName, options, fill);
+        if (!written.LeftBehind.empty())
+            Problem(ArchiverExit::WriteFailure, "cannot remove the temporary file " + Shown(path, written.LeftBehind) +
+                                                    ": " + SystemErrorText(written.LeftBehindError));
         switch (written.Outcome) {
         case MemberFileResult::Kind::Written:
             break;
@@ -174,7 +216,13 @@ private:
             return false;
         }
         const bool stored = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE;
-        Out << (stored ? " extracting: " : "  inflating: ") << Shown(path) << '\n';
+        Out << (stored ? " extracting: " : "  inflating: ") << ShownText(Shown(path)) << '\n';
+        if (written.DirectoryFlushError != 0)
+            Problem(ArchiverExit::WriteFailure, "cannot flush the directory of " + Shown(path) +
+                                                    " to the disk: " + SystemErrorText(written.DirectoryFlushError));
+        if (dateError != 0)
+            Warn(ArchiverExit::DateNotSet,
+                 "warning: cannot set the date of " + Shown(path) + ": " + SystemErrorText(dateError));
         return true;
     }
 
@@ -207,11 +255,21 @@ private:
         Problem(ExitCodeForZipError(zipError), "cannot extract " + member.Name + ": " + zip_error_strerror(error));
     }
 
-    std::string Shown(const MemberPath& path) const {
+    // The place of path (or of another name in its directory) under the target, for messages.
+    std::string Shown(const MemberPath& path, const std::string& otherName = "") const {
+        MemberPath place = path;
+        if (!otherName.empty())
+            place.FileName = otherName;
         const std::string& target = Command.TargetDir;
         if (target == ".")
-            return ShownMemberPath(path);
-        return target + (target.back() == '/' ? "" : "/") + ShownMemberPath(path);
+            return ShownMemberPath(place);
+        return target + (target.back() == '/' ? "" : "/") + ShownMemberPath(place);
+    }
+
+    void Warn(int code, const std::string& message) {
+        ReportProblem(Err, Program, message);
+        if (Warning == ArchiverExit::Success)
+            Warning = code;
     }
 
     void Problem(int code, const std::string& message) {
@@ -226,25 +284,20 @@ private:
     std::ostream& Err;
     TargetDirectory Target;
     int FirstFailure = ArchiverExit::Success;
+    int Warning = ArchiverExit::Success;
+    FileIdentity Archive;
+    bool HaveArchive = false;
+    std::vector<bool> Overlapping;
     // Files this run has written (path under the target) and the member each came from.
     std::unordered_map<std::string, std::string> Written;
 };
 
 // The members the names choose, in archive order (all members without names).
-std::vector<Member> ChooseMembers(zip_t* zip, const std::vector<std::string>& names, std::ostream& err, int& status) {
-    std::vector<Member> all;
-    std::vector<std::string> folded;
-    const zip_int64_t count = zip_get_num_entries(zip, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const auto index = static_cast<zip_uint64_t>(i);
-        const char* name = zip_get_name(zip, index, ZIP_FL_ENC_RAW);
-        if (name == nullptr)
-            continue;
-        zip_uint8_t host = ZIP_OPSYS_UNIX;
-        zip_file_get_external_attributes(zip, index, 0, &host, nullptr);
-        all.push_back({index, name, BackslashSeparates(host)});
-        folded.push_back(FoldMemberName(name));
-    }
+std::vector<Member> ChooseMembers(const MemberIndex& index,
+                                  const std::vector<std::string>& names,
+                                  std::ostream& err,
+                                  int& status) {
+    const std::vector<Member>& all = index.All();
     if (names.empty())
         return all;
 
@@ -254,7 +307,7 @@ std::vector<Member> ChooseMembers(zip_t* zip, const std::vector<std::string>& na
             const std::string foldedPattern = FoldMemberName(pattern);
             bool any = false;
             for (std::size_t k = 0; k < all.size(); ++k) {
-                if (MatchMemberPattern(foldedPattern, folded[k])) {
+                if (MatchMemberPattern(foldedPattern, all[k].Folded)) {
                     chosen[k] = true;
                     any = true;
                 }
@@ -288,10 +341,18 @@ int RunExtractJob(const UnzipCommand& command, std::ostream& out, std::ostream& 
     if (command.HasPassword)
         zip_set_default_password(zip.Get(), command.Password.c_str());
 
+    const MemberLayout layout = ReadMemberLayout(command.ArchiveName);
+    if (!layout.Readable)
+        FailJob(err, Program, ArchiverExit::BadArchive, "cannot read " + command.ArchiveName + ": " + layout.Problem);
+
     int unmatched = ArchiverExit::Success;
-    const std::vector<Member> members = ChooseMembers(zip.Get(), names, err, unmatched);
+    const std::vector<Member> members = ChooseMembers(MemberIndex(zip.Get()), names, err, unmatched);
 
     Extractor extractor(command, zip.Get(), out, err);
+    extractor.SetOverlapping(layout.Overlapping);
+    FileIdentity archive;
+    if (GetFileIdentity(command.ArchiveName, archive) == 0)
+        extractor.SetArchive(archive);
     if (command.ToStandardOutput) {
         for (const Member& member : members) {
             const char last = member.Name.empty() ? '/' : member.Name.back();
@@ -303,6 +364,9 @@ int RunExtractJob(const UnzipCommand& command, std::ostream& out, std::ostream& 
         for (const Member& member : members)
             extractor.Extract(member);
     }
+    int status = extractor.Status();
+    if (status == ArchiverExit::Success || status == ArchiverExit::DateNotSet)
+        status = unmatched != ArchiverExit::Success ? unmatched : status;
     out.flush();
-    return extractor.Status() != ArchiverExit::Success ? extractor.Status() : unmatched;
+    return status;
 }

@@ -10,4 +10,4 @@
 // symlink. Progress lines go to out, problems to err. Returns the exit status
 // of the first failure (0 when all went well); fatal failures end the program
 // through EndProgram.
-int RunExtractJob(const UnzipCommand& command, std::ostream& out, std::ostream& err);
+[[nodiscard]] int RunExtractJob(const UnzipCommand& command, std::ostream& out, std::ostream& err);

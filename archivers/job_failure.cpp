@@ -4,10 +4,11 @@
 #include <new>
 
 #include "archivers/exit_codes.h"
+#include "archivers/shown_text.h"
 #include "services/program_exit.h"
 
 void ReportProblem(std::ostream& err, const std::string& program, const std::string& message) {
-    err << program << ": " << message << '\n';
+    err << ShownText(program) << ": " << ShownText(message) << '\n';
     err.flush();
 }
 
@@ -27,4 +28,12 @@ int RunJob(const std::string& program, std::ostream& err, const std::function<in
         ReportProblem(err, program, error.what());
     }
     return ArchiverExit::WriteFailure;
+}
+
+int FinishOutput(const std::string& program, std::ostream& out, std::ostream& err, int status) {
+    out.flush();
+    if (out)
+        return status;
+    ReportProblem(err, program, "cannot write to standard output");
+    return status == ArchiverExit::Success ? ArchiverExit::WriteFailure : status;
 }

@@ -3,7 +3,8 @@
 #include <ostream>
 #include <string>
 
-// Reports a failure as "program: message" on the error stream.
+// Reports a failure as "program: message" on the error stream, control
+// characters escaped.
 void ReportProblem(std::ostream& err, const std::string& program, const std::string& message);
 
 // Reports the failure and ends the program with code; destructors on the way
@@ -12,4 +13,9 @@ void ReportProblem(std::ostream& err, const std::string& program, const std::str
 
 // Runs job and gives its exit status: the one place where the end of the
 // program (EndProgram) is caught, and where no exception gets past.
-int RunJob(const std::string& program, std::ostream& err, const std::function<int()>& job);
+[[nodiscard]] int RunJob(const std::string& program, std::ostream& err, const std::function<int()>& job);
+
+// Flushes out (the progress lines, or the members' bytes with pkunzip -c); a
+// failed write is reported, and a run that had gone well ends with the write
+// failure status instead.
+[[nodiscard]] int FinishOutput(const std::string& program, std::ostream& out, std::ostream& err, int status);

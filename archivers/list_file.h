@@ -5,7 +5,7 @@
 
 // The lines of an "@" list file: LF or CR LF line ends, blank lines skipped,
 // every other byte kept. Returns 0 or an errno value.
-int ReadListFile(const std::string& path, std::vector<std::string>& lines);
+[[nodiscard]] int ReadListFile(const std::string& path, std::vector<std::string>& lines);
 
 // text without its trailing blanks.
 std::string WithoutTrailingBlanks(const std::string& text);

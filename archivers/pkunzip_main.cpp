@@ -28,5 +28,7 @@ int main(int argc, char** argv) {
         std::cout << UnzipUsageText();
         return ArchiverExit::Success;
     }
-    return RunJob("pkunzip", std::cerr, [&command] { return RunExtractJob(command, std::cout, std::cerr); });
+    const int status =
+        RunJob("pkunzip", std::cerr, [&command] { return RunExtractJob(command, std::cout, std::cerr); });
+    return FinishOutput("pkunzip", std::cout, std::cerr, status);
 }

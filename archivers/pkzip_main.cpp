@@ -22,9 +22,10 @@ int main(int argc, char** argv) {
         std::cout << ZipUsageText();
         return ArchiverExit::Success;
     }
-    return RunJob("pkzip", std::cerr, [&command] {
+    const int status = RunJob("pkzip", std::cerr, [&command] {
         if (command.Job == ZipCommand::JobKind::Delete)
             return RunDeleteJob(command, std::cout, std::cerr);
         return RunAddJob(command, std::cin, std::cout, std::cerr);
     });
+    return FinishOutput("pkzip", std::cout, std::cerr, status);
 }

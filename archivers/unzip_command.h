@@ -22,10 +22,10 @@ struct UnzipCommand {
 // the archive name. The plain word after the archive is the target directory
 // when isDirectory holds for it or it ends in "/", otherwise the first member
 // name. Returns false with a message naming the wrong word in problem.
-bool ParseUnzipArguments(const std::vector<std::string>& args,
-                         const std::function<bool(const std::string&)>& isDirectory,
-                         UnzipCommand& command,
-                         std::string& problem);
+[[nodiscard]] bool ParseUnzipArguments(const std::vector<std::string>& args,
+                                       const std::function<bool(const std::string&)>& isDirectory,
+                                       UnzipCommand& command,
+                                       std::string& problem);
 
 // The --help text, with the exit codes.
 std::string UnzipUsageText();

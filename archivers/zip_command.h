@@ -29,7 +29,7 @@ struct ZipCommand {
 // is a name or an "@" list file. Option letters are case-blind; the text
 // after -s and -b is kept as typed. Returns false with a message naming the
 // wrong word in problem.
-bool ParseZipArguments(const std::vector<std::string>& args, ZipCommand& command, std::string& problem);
+[[nodiscard]] bool ParseZipArguments(const std::vector<std::string>& args, ZipCommand& command, std::string& problem);
 
 // The --help text, with the exit codes.
 std::string ZipUsageText();

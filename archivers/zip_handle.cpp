@@ -52,23 +52,46 @@ std::string ZipErrorText(int zipError) {
 
 int ExitCodeForZipError(int zipError) {
     switch (zipError) {
+    case ZIP_ER_OK:
+        return ArchiverExit::Success;
     case ZIP_ER_NOENT:
     case ZIP_ER_OPEN:
         return ArchiverExit::MissingInput;
-    case ZIP_ER_NOZIP:
-    case ZIP_ER_INCONS:
+    // What the archive holds cannot be read as a zip archive. libzip gives
+    // "invalid argument" for a member whose data lies past the end of the file.
+    case ZIP_ER_MULTIDISK:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_READ:
     case ZIP_ER_CRC:
     case ZIP_ER_ZLIB:
     case ZIP_ER_COMPNOTSUPP:
-    case ZIP_ER_ENCRNOTSUPP:
-    case ZIP_ER_READ:
-    case ZIP_ER_SEEK:
     case ZIP_ER_EOF:
-    case ZIP_ER_MULTIDISK:
+    case ZIP_ER_INVAL:
+    case ZIP_ER_NOZIP:
+    case ZIP_ER_INCONS:
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_OPNOTSUPP:
+    case ZIP_ER_TELL:
+    case ZIP_ER_COMPRESSED_DATA:
         return ArchiverExit::BadArchive;
     case ZIP_ER_NOPASSWD:
     case ZIP_ER_WRONGPASSWD:
         return ArchiverExit::WrongPassword;
+    // Writing failed, memory ran out, or libzip met a state it calls internal.
+    case ZIP_ER_RENAME:
+    case ZIP_ER_CLOSE:
+    case ZIP_ER_WRITE:
+    case ZIP_ER_ZIPCLOSED:
+    case ZIP_ER_EXISTS:
+    case ZIP_ER_TMPOPEN:
+    case ZIP_ER_MEMORY:
+    case ZIP_ER_CHANGED:
+    case ZIP_ER_INTERNAL:
+    case ZIP_ER_REMOVE:
+    case ZIP_ER_DELETED:
+    case ZIP_ER_RDONLY:
+    case ZIP_ER_INUSE:
+    case ZIP_ER_CANCELLED:
     default:
         return ArchiverExit::WriteFailure;
     }

@@ -13,15 +13,15 @@ public:
 
     // flags as for zip_open. Returns 0 or the libzip error code; problem
     // receives the reason in words.
-    int Open(const std::string& path, int flags, std::string& problem);
+    [[nodiscard]] int Open(const std::string& path, int flags, std::string& problem);
     zip_t* Get() const { return Zip; }
     // Writes the changes: libzip writes a temporary file beside the archive
     // and renames it into place, with SIGINT, SIGTERM and SIGHUP held back
     // meanwhile. An archive left without members is removed. On failure
     // everything is discarded.
-    int Close(std::string& problem);
+    [[nodiscard]] int Close(std::string& problem);
     // The archive's last error (after a failed libzip call).
-    int LastError(std::string& problem) const;
+    [[nodiscard]] int LastError(std::string& problem) const;
 
 private:
     zip_t* Zip = nullptr;
@@ -30,4 +30,4 @@ private:
 // The text of a libzip error code (with errno where libzip uses one).
 std::string ZipErrorText(int zipError);
 // The exit status for a libzip error (archivers/exit_codes.h).
-int ExitCodeForZipError(int zipError);
+[[nodiscard]] int ExitCodeForZipError(int zipError);

@@ -59,7 +59,47 @@ int GetFileIdentity(const std::string& path, FileIdentity& identity) {
     return 0;
 }
 
-int CheckReadableFile(const std::string& path, std::int64_t& modifiedTime, FileIdentity& identity) {
+namespace {
+
+FileState StateOf(const struct stat& info) {
+    return {IdentityOf(info), static_cast<std::int64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
+            static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+}
+
+}  // namespace
+
+int GetFileState(const std::string& path, FileState& state) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return errno;
+    state = StateOf(info);
+    return 0;
+}
+
+int FollowSymlinks(const std::string& path, std::string& target) {
+    std::string current = path;
+    for (int links = 0; links < 40; ++links) {
+        struct stat info {};
+        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            target = current;
+            return 0;
+        }
+        std::string next(static_cast<std::size_t>(info.st_size) + 256, '\0');
+        const ssize_t length = readlink(current.c_str(), next.data(), next.size());
+        if (length < 0)
+            return errno;
+        next.resize(static_cast<std::size_t>(length));
+        if (!next.empty() && next[0] != '/') {
+            const std::size_t slash = current.rfind('/');
+            if (slash != std::string::npos)
+                next = current.substr(0, slash + 1) + next;
+        }
+        current = next;
+    }
+    return ELOOP;
+}
+
+int CheckReadableFile(const std::string& path, FileState& state) {
     // O_NONBLOCK: a FIFO must not stall the check.
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
@@ -73,8 +113,7 @@ int CheckReadableFile(const std::string& path, std::int64_t& modifiedTime, FileI
     } else if (!S_ISREG(info.st_mode)) {
         result = EINVAL;
     } else {
-        modifiedTime = info.st_mtim.tv_sec;
-        identity = IdentityOf(info);
+        state = StateOf(info);
     }
     close(fd);
     return result;
@@ -131,6 +170,41 @@ int MakeDirectoryPath(const std::string& path) {
     return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
 }
 
+InputFile::~InputFile() {
+    CloseQuietly(Fd);
+}
+
+int InputFile::Open(const std::string& path) {
+    CloseQuietly(Fd);
+    Fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    return Fd >= 0 ? 0 : errno;
+}
+
+int InputFile::Size(std::uint64_t& size) const {
+    struct stat info {};
+    if (fstat(Fd, &info) != 0)
+        return errno;
+    size = static_cast<std::uint64_t>(info.st_size);
+    return 0;
+}
+
+int InputFile::ReadAt(std::uint64_t offset, std::size_t count, std::string& bytes) const {
+    bytes.assign(count, '\0');
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = pread(Fd, bytes.data() + done, count - done, static_cast<off_t>(offset + done));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (got == 0)
+            return EIO;
+        done += static_cast<std::size_t>(got);
+    }
+    return 0;
+}
+
 OutputFile::~OutputFile() {
     CloseQuietly(Fd);
 }
@@ -148,6 +222,10 @@ int OutputFile::Write(const void* data, std::size_t count) {
         count -= static_cast<std::size_t>(done);
     }
     return 0;
+}
+
+int OutputFile::Flush() {
+    return fsync(Fd) == 0 ? 0 : errno;
 }
 
 int OutputFile::SetModifiedTime(std::int64_t modifiedTime) {
@@ -211,7 +289,20 @@ int TargetDirectory::Lookup(const std::string& name, EntryKind& kind) const {
     return 0;
 }
 
-int TargetDirectory::CreateTemporaryFile(OutputFile& file, std::string& tempName) const {
+int TargetDirectory::Identify(const std::string& name, FileIdentity& identity) const {
+    struct stat info {};
+    if (fstatat(Fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    identity = IdentityOf(info);
+    return 0;
+}
+
+int TargetDirectory::Flush() const {
+    // EINVAL: a file system that has nothing to flush for a directory.
+    return fsync(Fd) == 0 || errno == EINVAL ? 0 : errno;
+}
+
+int TargetDirectory::CreateTemporaryFile(OutputFile& file, std::string& tempName, unsigned executeBits) const {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device seed;
     std::mt19937 random(seed());
@@ -221,7 +312,8 @@ int TargetDirectory::CreateTemporaryFile(OutputFile& file, std::string& tempName
         for (int i = 0; i < 8; ++i)
             name += letters[pick(random)];
         name += ".tmp";
-        int fd = openat(Fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        int fd = openat(Fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        static_cast<mode_t>(0666 | (executeBits & 0111)));
         if (fd >= 0) {
             CloseQuietly(file.Fd);
             file.Fd = fd;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "tests/support/zip_records.h"
+
 std::string PkzipPath() {
     return BinDir() + "/pkzip";
 }
@@ -106,4 +108,37 @@ void MakeRawArchive(const std::string& zipPath, const std::vector<RawMember>& me
     }
     if (zip_close(zip) != 0)
         throw std::runtime_error("cannot write " + zipPath);
+}
+
+namespace {
+
+std::uint32_t Crc32(const std::string& data) {
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (char c : data) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string Sizes(const std::string& name, const std::string& data) {
+    const auto size = static_cast<std::uint32_t>(data.size());
+    return Le32(0x00210000) + Le32(Crc32(data)) + Le32(size) + Le32(size) +
+           Le16(static_cast<unsigned>(name.size()));  // stamp 1980-01-01, CRC, sizes, name length
+}
+
+}  // namespace
+
+std::string StoredLocalRecord(const std::string& name, const std::string& data) {
+    return std::string("PK\x03\x04", 4) + Le16(10) + Le16(0) + Le16(0) + Sizes(name, data) + Le16(0) + name + data;
+}
+
+std::string StoredCentralRecord(const std::string& name, const std::string& data, std::uint32_t localOffset) {
+    return std::string("PK\x01\x02", 4) + Le16(0x0314) + Le16(10) + Le16(0) + Le16(0) + Sizes(name, data) + Le16(0) +
+           Le16(0) + Le16(0) + Le16(0) + Le32(0100644u << 16) + Le32(localOffset) + name;
+}
+
+std::string EndOfDirectory(unsigned entries, std::size_t directorySize, std::size_t directoryOffset) {
+    return EndRecord(entries, static_cast<std::uint32_t>(directorySize), static_cast<std::uint32_t>(directoryOffset));
 }

@@ -37,3 +37,10 @@ struct RawMember {
     int Host = -1;         // "version made by" host (0 MS-DOS ...); -1: libzip's own (Unix)
 };
 void MakeRawArchive(const std::string& zipPath, const std::vector<RawMember>& members);
+
+// A member stored as it is (no compression), in hand-built records: the
+// local header with the data, and the central entry that points at offset.
+std::string StoredLocalRecord(const std::string& name, const std::string& data);
+std::string StoredCentralRecord(const std::string& name, const std::string& data, std::uint32_t localOffset);
+// The end record for entries central records of directorySize bytes at directoryOffset.
+std::string EndOfDirectory(unsigned entries, std::size_t directorySize, std::size_t directoryOffset);

@@ -56,7 +56,7 @@ TEST_P(InterruptedWriteTest, ArchiveIsWrittenWholeBeforeTheSignalEndsTheProgram)
         zip_file_add(zip.Get(), "second.txt", zip_source_buffer(zip.Get(), second.data(), second.size(), 0), 0);
         int pending = signal;
         zip_register_progress_callback_with_state(zip.Get(), 0.0, RaiseWhileWriting, nullptr, &pending);
-        zip.Close(problem);
+        static_cast<void>(zip.Close(problem));
         _exit(11);  // only when the signal was lost
     });
     EXPECT_EQ(ended, signal);
@@ -74,11 +74,11 @@ TEST_P(InterruptedWriteTest, ExtractedFileIsInPlaceBeforeTheSignalEndsTheProgram
         TargetDirectory target;
         if (target.Open(dir.Path()) != 0)
             _exit(10);
-        WriteMemberFile(target, "out.txt", false, [signal](OutputFile& output) {
-            output.Write("first part", 10);
+        static_cast<void>(WriteMemberFile(target, "out.txt", {}, [signal](OutputFile& output) {
+            const bool first = output.Write("first part", 10) == 0;
             std::raise(signal);
-            return output.Write(", second part", 13) == 0;
-        });
+            return first && output.Write(", second part", 13) == 0;
+        }));
         _exit(11);  // only when the signal was lost
     });
     EXPECT_EQ(ended, signal);

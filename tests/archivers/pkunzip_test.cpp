@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <sstream>
 
 #include "archiver_test_helpers.h"
 
@@ -188,6 +190,149 @@ TEST_F(PkunzipTest, AFileThisRunWroteIsNeverOverwritten) {
     EXPECT_EQ(ReadFile(Dir / "dest/a.txt"), "second a");
     EXPECT_EQ(ReadFile(Dir / "dest/x/a.txt"), "first a");
     EXPECT_EQ(ReadFile(Dir / "dest/dos/b.txt"), "first b");
+}
+
+// One local entry that a hundred central entries point at, and one member of
+// its own: the shared bytes would extract a hundred times.
+std::string OverlappingArchive() {
+    const std::string shared = std::string(1000, 'x');
+    std::string bytes = StoredLocalRecord("a.txt", shared);
+    const auto fineAt = static_cast<std::uint32_t>(bytes.size());
+    bytes += StoredLocalRecord("fine.txt", "fine\n");
+    std::string directory;
+    for (int i = 0; i < 100; ++i)
+        directory += StoredCentralRecord("a" + std::to_string(i) + ".txt", shared, 0);
+    directory += StoredCentralRecord("fine.txt", "fine\n", fineAt);
+    const std::size_t directoryAt = bytes.size();
+    return bytes + directory + EndOfDirectory(101, directory.size(), directoryAt);
+}
+
+TEST_F(PkunzipTest, MembersThatShareBytesAreRefusedAsDamaged) {
+    WriteFile(Dir / "bomb.zip", OverlappingArchive());
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"bomb.zip", "dest"}, std::vector<std::string>{"-c", "bomb.zip"}}) {
+        RunResult run = Pkunzip(args);
+        EXPECT_EQ(run.Status, 4) << run.Err;
+        EXPECT_NE(run.Err.find("refusing a0.txt: its data overlaps another member's"), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find("refusing a99.txt"), std::string::npos) << run.Err;
+    }
+    EXPECT_EQ(ListTree(Dir / "dest"), std::vector<std::string>{"fine.txt"});
+
+    // Data that runs into the central directory, or a local header past the end.
+    std::string bytes = StoredLocalRecord("a.txt", "abc");
+    std::string directory = StoredCentralRecord("a.txt", "abcdefgh", 0);  // 8 bytes claimed, 3 there
+    WriteFile(Dir / "long.zip", bytes + directory + EndOfDirectory(1, directory.size(), bytes.size()));
+    directory = StoredCentralRecord("a.txt", "abc", 100000);
+    WriteFile(Dir / "past.zip", bytes + directory + EndOfDirectory(1, directory.size(), bytes.size()));
+    for (const char* archive : {"long.zip", "past.zip"}) {
+        RunResult run = Pkunzip({"-o", archive, "dest"});
+        EXPECT_EQ(run.Status, 4) << archive << ": " << run.Err;
+    }
+    EXPECT_EQ(ListTree(Dir / "dest"), std::vector<std::string>{"fine.txt"});
+}
+
+TEST_F(PkunzipTest, DamagedCompressedDataIsABadArchive) {
+    WriteFile(Dir / "a.txt", std::string(5000, 'a') + "end\n");
+    ASSERT_EQ(RunIn(Dir.Path(), {"zip", "-q", "arc.zip", "a.txt"}).Status, 0);
+    std::string bytes = ReadFile(Dir / "arc.zip");
+    const std::size_t data =
+        30 + 5 + (static_cast<unsigned char>(bytes[28]) | static_cast<unsigned char>(bytes[29]) << 8);
+    bytes[data] = '\xff';  // deflate block type 3 does not exist
+    WriteFile(Dir / "arc.zip", bytes);
+    RunResult run = Pkunzip({"arc.zip", "dest"});
+    EXPECT_EQ(run.Status, 4) << run.Err;
+    EXPECT_EQ(ListTree(Dir / "dest"), std::vector<std::string>{});
+}
+
+TEST_F(PkunzipTest, ControlCharactersInNamesAreShownEscaped) {
+    const std::string name =
+        "\x1b]0;owned\x07x\r\nforged: \xc2\x9b"
+        "2J.txt";
+    MakeRawArchive(Dir / "arc.zip", {{name, "data"}});
+    RunResult run = Pkunzip({"arc.zip", "dest", "*.txt", "no\x1b[2Jmember"});
+    EXPECT_EQ(run.Status, 3) << run.Err;
+    EXPECT_EQ(run.Out, " extracting: dest/\\x1B]0;owned\\x07x\\x0D\\x0Aforged: \\xC2\\x9B2J.txt\n");
+    EXPECT_EQ(run.Err, "pkunzip: no member matches no\\x1B[2Jmember\n");
+    EXPECT_EQ(ReadFile(Dir / ("dest/" + name)), "data");
+}
+
+TEST_F(PkunzipTest, AMemberNeverReplacesTheArchiveBeingRead) {
+    WriteFile(Dir / "other.txt", "other\n");
+    ASSERT_EQ(RunIn(Dir.Path(), {"zip", "-q", "arc.zip", "other.txt"}).Status, 0);
+    MakeRawArchive(Dir / "dest/arc.zip", {{"arc.zip", "not the archive"}, {"b.txt", "b"}});
+    const std::string before = ReadFile(Dir / "dest/arc.zip");
+    ASSERT_EQ(link((Dir / "dest/arc.zip").c_str(), (Dir / "hard.zip").c_str()), 0);
+    for (const char* archive : {"dest/arc.zip", "hard.zip"}) {
+        RunResult run = Pkunzip({"-o", archive, "dest"});
+        EXPECT_EQ(run.Status, 6) << run.Err;
+        EXPECT_NE(run.Err.find("refusing arc.zip: dest/arc.zip is the archive being read"), std::string::npos)
+            << run.Err;
+        EXPECT_EQ(ReadFile(Dir / "dest/arc.zip"), before);
+        EXPECT_EQ(ReadFile(Dir / "dest/b.txt"), "b");
+    }
+}
+
+TEST_F(PkunzipTest, ExecuteBitsOfUnixMembersLessTheUmask) {
+    Dir.Write("run.sh", "#!/bin/sh\n", 0755);
+    Dir.Write("data.txt", "d\n", 0644);
+    ASSERT_EQ(chmod((Dir / "run.sh").c_str(), 0755), 0);
+    ASSERT_EQ(RunIn(Dir.Path(), {"zip", "-q", "arc.zip", "run.sh", "data.txt"}).Status, 0);
+    // The same bits from an MS-DOS host mean nothing.
+    MakeRawArchive(Dir / "dos.zip", {{"dos.exe", "MZ", false, 0}});
+    const std::pair<const char*, mode_t> cases[] = {{"022", 0755}, {"077", 0700}, {"033", 0744}};
+    for (const auto& [umask, mode] : cases) {
+        ScratchDir out;
+        RunResult run = RunShell("umask " + std::string(umask) + " && cd " + ShellQuote(out.Path()) + " && " +
+                                 ShellQuote(PkunzipPath()) + " " + ShellQuote(Dir / "arc.zip") + " && " +
+                                 ShellQuote(PkunzipPath()) + " " + ShellQuote(Dir / "dos.zip"));
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        struct stat info {};
+        ASSERT_EQ(stat((out / "run.sh").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode) << umask;
+        ASSERT_EQ(stat((out / "data.txt").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0111, 0u) << umask;
+        ASSERT_EQ(stat((out / "dos.exe").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0111, 0u) << umask;
+    }
+}
+
+TEST_F(PkunzipTest, AFailedWriteOfTheProgressLinesEndsNonZero) {
+    if (!Exists("/dev/full"))
+        GTEST_SKIP() << "needs /dev/full";
+    MakeRawArchive(Dir / "arc.zip", {{"a.txt", "a"}});
+    RunResult run =
+        RunShell("cd " + ShellQuote(Dir.Path()) + " && " + ShellQuote(PkunzipPath()) + " arc.zip dest >/dev/full");
+    EXPECT_EQ(run.Status, 6);
+    EXPECT_EQ(run.Err, "pkunzip: cannot write to standard output\n");
+    EXPECT_EQ(ReadFile(Dir / "dest/a.txt"), "a");
+}
+
+TEST_F(PkunzipTest, OverwritingFlushesTheNewFileBeforeTheRenameAndTheDirectoryAfter) {
+    ScratchDir trace;
+    if (std::system("command -v strace >/dev/null 2>&1") != 0 ||
+        RunIn(trace.Path(), {"strace", "-o", "/dev/null", "true"}).Status != 0)
+        GTEST_SKIP() << "needs strace that may trace its child";
+    MakeRawArchive(Dir / "arc.zip", {{"a.txt", "new\n"}, {"b.txt", "fresh\n"}});
+    WriteFile(Dir / "dest/a.txt", "old\n");
+    RunResult run =
+        RunIn(Dir.Path(), {"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-f", "-o", trace / "calls", "-e",
+                           "trace=fsync,fdatasync,renameat,renameat2,rename", PkunzipPath(), "-o", "arc.zip", "dest"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(ReadFile(Dir / "dest/a.txt"), "new\n");
+    std::vector<std::string> calls;
+    std::istringstream lines(ReadFile(trace / "calls"));
+    for (std::string line; std::getline(lines, line);) {
+        for (const char* call : {"fsync(", "fdatasync(", "rename"}) {
+            if (line.find(call) != std::string::npos && line.find("= 0") != std::string::npos)
+                calls.push_back(std::string(call).substr(0, std::string(call).find('(')) +
+                                (line.find("\"a.txt\"") != std::string::npos   ? " a.txt"
+                                 : line.find("\"b.txt\"") != std::string::npos ? " b.txt"
+                                                                               : ""));
+        }
+    }
+    // a.txt replaced a file: data flushed, renamed, directory flushed; b.txt was new.
+    EXPECT_EQ(calls, (std::vector<std::string>{"fsync", "rename a.txt", "fsync", "rename b.txt"}))
+        << ReadFile(trace / "calls");
 }
 
 class HostileArchiveTest : public PkunzipTest, public ::testing::WithParamInterface<bool> {};
