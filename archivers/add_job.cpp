@@ -1,5 +1,6 @@
 #include "archivers/add_job.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <unordered_map>
@@ -97,8 +98,14 @@ void RefuseSharedMemberNames(const ZipCommand& command, const std::vector<Source
         FailJob(err, Program, ArchiverExit::UsageError, "nothing changed in " + command.ArchiveName);
 }
 
+// libzip refuses text marked UTF-8 that holds a control character other than
+// TAB, CR and LF; such text is stored as its bytes, without the UTF-8 flag.
 zip_flags_t EncodingFlag(const std::string& text) {
-    return IsValidUtf8(text) ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_CP437;
+    const bool control = std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && c != '\t' && c != '\r' && c != '\n';
+    });
+    return IsValidUtf8(text) && !control ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_CP437;
 }
 
 void SetCompression(zip_t* zip, zip_uint64_t index, ZipCommand::CompressionKind kind, int& result) {

@@ -200,21 +200,25 @@ private:
         options.Flush = replacing;
         options.ExecuteBits = member.ExecuteBits;
         const MemberFileResult written = WriteMemberFile(directory, path.FileName, options, fill);
+        bool ok = false;
+        switch (written.Outcome) {
+        case MemberFileResult::Kind::Written:
+            ok = true;
+            break;
+        case MemberFileResult::Kind::NotFilled:
+            break;  // fill has said why
+        case MemberFileResult::Kind::Exists:
+            ReportProblem(Err, Program, Shown(path) + " exists; kept (use -o to overwrite)");
+            break;
+        case MemberFileResult::Kind::Failed:
+            Problem(ArchiverExit::WriteFailure, "cannot write " + Shown(path) + ": " + SystemErrorText(written.Error));
+            break;
+        }
         if (!written.LeftBehind.empty())
             Problem(ArchiverExit::WriteFailure, "cannot remove the temporary file " + Shown(path, written.LeftBehind) +
                                                     ": " + SystemErrorText(written.LeftBehindError));
-        switch (written.Outcome) {
-        case MemberFileResult::Kind::Written:
-            break;
-        case MemberFileResult::Kind::NotFilled:
+        if (!ok)
             return false;
-        case MemberFileResult::Kind::Exists:
-            ReportProblem(Err, Program, Shown(path) + " exists; kept (use -o to overwrite)");
-            return false;
-        case MemberFileResult::Kind::Failed:
-            Problem(ArchiverExit::WriteFailure, "cannot write " + Shown(path) + ": " + SystemErrorText(written.Error));
-            return false;
-        }
         const bool stored = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE;
         Out << (stored ? " extracting: " : "  inflating: ") << ShownText(Shown(path)) << '\n';
         if (written.DirectoryFlushError != 0)

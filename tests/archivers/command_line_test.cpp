@@ -2,6 +2,7 @@
 
 #include "archivers/unzip_command.h"
 #include "archivers/zip_command.h"
+#include "archivers/zip_handle.h"
 
 namespace {
 
@@ -130,6 +131,30 @@ TEST(UnzipCommandLine, UsageErrorsNameTheWrongWord) {
     std::string problem;
     EXPECT_FALSE(ParseUnzipArguments(
         {"-o"}, [](const std::string&) { return false; }, command, problem));
+}
+
+TEST(ZipErrors, EachMapsToTheStatusTheManualGivesIt) {
+    const std::pair<int, std::vector<int>> statuses[] = {
+        {0, {ZIP_ER_OK}},
+        {3, {ZIP_ER_NOENT, ZIP_ER_OPEN}},
+        {4,
+         {ZIP_ER_MULTIDISK, ZIP_ER_SEEK, ZIP_ER_READ, ZIP_ER_CRC, ZIP_ER_ZLIB, ZIP_ER_COMPNOTSUPP, ZIP_ER_EOF,
+          ZIP_ER_INVAL, ZIP_ER_NOZIP, ZIP_ER_INCONS, ZIP_ER_ENCRNOTSUPP, ZIP_ER_OPNOTSUPP, ZIP_ER_TELL,
+          ZIP_ER_COMPRESSED_DATA}},
+        {5, {ZIP_ER_NOPASSWD, ZIP_ER_WRONGPASSWD}},
+        {6,
+         {ZIP_ER_RENAME, ZIP_ER_CLOSE, ZIP_ER_WRITE, ZIP_ER_ZIPCLOSED, ZIP_ER_EXISTS, ZIP_ER_TMPOPEN, ZIP_ER_MEMORY,
+          ZIP_ER_CHANGED, ZIP_ER_INTERNAL, ZIP_ER_REMOVE, ZIP_ER_DELETED, ZIP_ER_RDONLY, ZIP_ER_INUSE, ZIP_ER_CANCELLED,
+          999}},
+    };
+    int covered = 0;
+    for (const auto& [status, errors] : statuses) {
+        for (int error : errors) {
+            EXPECT_EQ(ExitCodeForZipError(error), status) << ZipErrorText(error);
+            covered += error <= ZIP_ER_CANCELLED ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(covered, ZIP_ER_CANCELLED + 1);  // every code libzip 1.7 knows
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "archivers/list_file.h"
 #include "archivers/member_names.h"
 #include "archivers/member_path.h"
+#include "archivers/shown_text.h"
 
 namespace {
 
@@ -140,6 +141,24 @@ TEST(MemberPath, BackslashSeparatesOnlyForDosAndWindowsHosts) {
     // Amiga, VMS, Unix, Macintosh, Acorn, BeOS, OS X and the rest of the byte.
     for (unsigned host : {1u, 2u, 3u, 7u, 13u, 16u, 19u, 30u, 255u})
         EXPECT_FALSE(BackslashSeparates(host)) << host;
+}
+
+TEST(ShownText, ControlCharactersEscapedEverythingElseKept) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain name.txt", "plain name.txt"},
+        {"esc\x1b[31mred", "esc\\x1B[31mred"},
+        {"cr\rlf\ntab\tbell\x07", "cr\\x0Dlf\\x0Atab\\x09bell\\x07"},
+        {std::string("nul\0del\x7f", 8), "nul\\x00del\\x7F"},
+        {"c1 csi \xc2\x9b"
+         "2J",
+         "c1 csi \\xC2\\x9B2J"},
+        {"caf\xc3\xa9 \xc2\xa0nbsp", "caf\xc3\xa9 \xc2\xa0nbsp"},  // U+00A0 is no control
+        {"cp437 \x82 and \x9b raw", "cp437 \x82 and \x9b raw"},    // not UTF-8: no terminal reads it as C1
+        {"dos\\name", "dos\\name"},
+        {"trailing \xc2", "trailing \xc2"},
+    };
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(ShownText(text), shown) << shown;
 }
 
 }  // namespace

@@ -239,6 +239,68 @@ TEST_F(PkzipTest, UpdatingAnArchiveTwiceWithNewCommentsKeepsItWhole) {
     }
 }
 
+TEST_F(PkzipTest, ASymlinkedArchiveIsWrittenWhereTheLinkLeads) {
+    ASSERT_EQ(mkdir((Dir / "real").c_str(), 0755), 0);
+    WriteFile(Dir / "a.txt", "a\n");
+    WriteFile(Dir / "b.txt", "b\n");
+    ASSERT_EQ(Tool({"zip", "-q", "real/arc.zip", "a.txt"}).Status, 0);
+    ASSERT_EQ(symlink("real/arc.zip", (Dir / "link.zip").c_str()), 0);
+    ASSERT_EQ(symlink("link.zip", (Dir / "chain.zip").c_str()), 0);
+    // A link to an archive not made yet: the archive is made where it leads.
+    ASSERT_EQ(symlink("real/new.zip", (Dir / "new-link.zip").c_str()), 0);
+
+    RunResult add = Pkzip({"-ac", "chain.zip", "b.txt"}, "via two links\n");
+    ASSERT_EQ(add.Status, 0) << add.Err;
+    RunResult made = Pkzip({"new-link.zip", "a.txt"});
+    ASSERT_EQ(made.Status, 0) << made.Err;
+    RunResult removed = Pkzip({"-d", "link.zip", "A.TXT"});
+    ASSERT_EQ(removed.Status, 0) << removed.Err;
+
+    struct stat info {};
+    for (const char* link : {"link.zip", "chain.zip", "new-link.zip"}) {
+        ASSERT_EQ(lstat((Dir / link).c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << link;
+    }
+    const std::vector<CentralEntry> entries = ReadCentralDirectory(Dir / "real/arc.zip");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].Name, "b.txt");
+    EXPECT_EQ(entries[0].Comment, "via two links");
+    EXPECT_EQ(Tool({"unzip", "-Z1", "real/new.zip"}).Out, "a.txt\n");
+    EXPECT_EQ(ListTree(Dir / "real"), (std::vector<std::string>{"arc.zip", "new.zip"}));
+}
+
+TEST_F(PkzipTest, ControlCharactersInNamesAreShownEscaped) {
+    const std::string name = "a\x1b[2J\rb.txt";
+    WriteFile(Dir / name, "x\n");
+    RunResult run = Pkzip({"arc.zip", name, "missing\n.txt"});
+    EXPECT_EQ(run.Status, 3);
+    EXPECT_NE(run.Err.find("cannot read missing\\x0A.txt"), std::string::npos) << run.Err;
+    RunResult add = Pkzip({"arc.zip", name});
+    ASSERT_EQ(add.Status, 0) << add.Err;
+    EXPECT_EQ(add.Out, "    adding: a\\x1B[2J\\x0Db.txt\n");
+    RunResult remove = Pkzip({"-d", "arc.zip", name});
+    ASSERT_EQ(remove.Status, 0) << remove.Err;
+    EXPECT_EQ(remove.Out, "  deleting: a\\x1B[2J\\x0Db.txt\npkzip: no members left, arc.zip removed\n");
+}
+
+TEST_F(PkzipTest, AnArchiveWithOverlappingMembersIsLeftAsItIs) {
+    std::string bytes = StoredLocalRecord("a.txt", "shared");
+    std::string directory;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        directory += StoredCentralRecord(name, "shared", 0);
+    const std::size_t directoryAt = bytes.size();
+    bytes += directory + EndOfDirectory(3, directory.size(), directoryAt);
+    WriteFile(Dir / "bomb.zip", bytes);
+    WriteFile(Dir / "new.txt", "new\n");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"bomb.zip", "new.txt"}, std::vector<std::string>{"-d", "bomb.zip", "b.txt"}}) {
+        RunResult run = Pkzip(args);
+        EXPECT_EQ(run.Status, 4) << run.Err;
+        EXPECT_NE(run.Err.find("bomb.zip is damaged: members overlap"), std::string::npos) << run.Err;
+        EXPECT_EQ(ReadFile(Dir / "bomb.zip"), bytes);
+    }
+}
+
 TEST_F(PkzipTest, DeletingEveryMemberRemovesTheArchiveAndSaysSo) {
     WriteFile(Dir / "a.txt", "a\n");
     WriteFile(Dir / "b.txt", "b\n");
