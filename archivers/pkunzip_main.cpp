@@ -9,6 +9,7 @@
 #include "archivers/extract_job.h"
 #include "archivers/job_failure.h"
 #include "archivers/unzip_command.h"
+#include "archivers/version.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -26,7 +27,11 @@ int main(int argc, char** argv) {
     }
     if (command.ShowHelp) {
         std::cout << UnzipUsageText();
-        return ArchiverExit::Success;
+        return FinishOutput("pkunzip", std::cout, std::cerr, ArchiverExit::Success);
+    }
+    if (command.ShowVersion) {
+        std::cout << VersionLine("pkunzip");
+        return FinishOutput("pkunzip", std::cout, std::cerr, ArchiverExit::Success);
     }
     const int status =
         RunJob("pkunzip", std::cerr, [&command] { return RunExtractJob(command, std::cout, std::cerr); });

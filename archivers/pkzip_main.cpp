@@ -7,6 +7,7 @@
 #include "archivers/delete_job.h"
 #include "archivers/exit_codes.h"
 #include "archivers/job_failure.h"
+#include "archivers/version.h"
 #include "archivers/zip_command.h"
 
 int main(int argc, char** argv) {
@@ -20,7 +21,11 @@ int main(int argc, char** argv) {
     }
     if (command.ShowHelp) {
         std::cout << ZipUsageText();
-        return ArchiverExit::Success;
+        return FinishOutput("pkzip", std::cout, std::cerr, ArchiverExit::Success);
+    }
+    if (command.ShowVersion) {
+        std::cout << VersionLine("pkzip");
+        return FinishOutput("pkzip", std::cout, std::cerr, ArchiverExit::Success);
     }
     const int status = RunJob("pkzip", std::cerr, [&command] {
         if (command.Job == ZipCommand::JobKind::Delete)

@@ -5,6 +5,18 @@
 namespace {
 
 bool ReadOption(const std::string& word, UnzipCommand& command, std::string& problem) {
+    // A word beginning with "--" is one long option, never a group of letters.
+    if (word.starts_with("--")) {
+        if (word == "--help") {
+            command.ShowHelp = true;
+        } else if (word == "--version") {
+            command.ShowVersion = true;
+        } else {
+            problem = "unknown option " + word;
+            return false;
+        }
+        return true;
+    }
     const std::string letters = FoldAscii(word);
     if (letters == "-o") {
         command.Overwrite = true;
@@ -21,7 +33,7 @@ bool ReadOption(const std::string& word, UnzipCommand& command, std::string& pro
         command.Password = word.substr(2);
     } else if (letters == "-3" || letters == "-q") {
         // Accepted for compatibility; nothing to do on this host.
-    } else if (letters == "-h" || letters == "-?" || letters == "--help") {
+    } else if (letters == "-h" || letters == "-?") {
         command.ShowHelp = true;
     } else {
         problem = "unknown option " + word;
@@ -44,7 +56,7 @@ bool ParseUnzipArguments(const std::vector<std::string>& args,
         if (plainCount == 0 && word[0] == '-') {
             if (!ReadOption(word, command, problem))
                 return false;
-            if (command.ShowHelp)
+            if (command.ShowHelp || command.ShowVersion)
                 return true;
             continue;
         }
@@ -85,13 +97,18 @@ std::string UnzipUsageText() {
            "  -c, -p        write the members to standard output\n"
            "  -s<password>  password of encrypted members\n"
            "  -3 -q         accepted without effect\n"
+           "  --help        show this help;  --version  show the version\n"
            "\n"
            "A member whose path would leave targetdir (absolute, \"..\", through a\n"
-           "symlink) is refused. \"\\\" separates directories only in names made on\n"
-           "MS-DOS, OS/2 or Windows. A file this run has written is never overwritten\n"
-           "by a later member. Files get the dates of their members.\n"
+           "symlink) is refused, and so is one that would replace the archive itself,\n"
+           "or whose data overlaps another member's. \"\\\" separates directories only in\n"
+           "names made on MS-DOS, OS/2 or Windows. A file this run has written is never\n"
+           "overwritten by a later member. Files get the dates of their members, and\n"
+           "members made on Unix their execute permission (less the umask).\n"
            "\n"
            "Exit status: 0 success, 2 usage error, 3 missing archive, list file or\n"
            "member, 4 bad archive or damaged member, 5 wrong password, 6 write\n"
-           "failure or two members for one file, 7 unsafe member refused.\n";
+           "failure or a member refused as the archive itself or as a second member\n"
+           "for one file, 7 unsafe member refused, 8 warning: a file's date could not\n"
+           "be set.\n";
 }

@@ -10,7 +10,8 @@ struct UnzipCommand {
     bool ToStandardOutput = false;     // -c or -p
     bool HasPassword = false;          // -s<password>
     std::string Password;
-    bool ShowHelp = false;  // -h, -?, --help
+    bool ShowHelp = false;     // -h, -?, --help
+    bool ShowVersion = false;  // --version
 
     std::string ArchiveName;
     std::string TargetDir = ".";

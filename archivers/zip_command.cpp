@@ -5,6 +5,18 @@
 namespace {
 
 bool ReadOption(const std::string& word, ZipCommand& command, bool& explicitAdd, std::string& problem) {
+    // A word beginning with "--" is one long option, never a group of letters.
+    if (word.starts_with("--")) {
+        if (word == "--help") {
+            command.ShowHelp = true;
+        } else if (word == "--version") {
+            command.ShowVersion = true;
+        } else {
+            problem = "unknown option " + word;
+            return false;
+        }
+        return true;
+    }
     const std::string letters = FoldAscii(word);
     if (letters == "-a") {
         explicitAdd = true;
@@ -46,7 +58,7 @@ bool ReadOption(const std::string& word, ZipCommand& command, bool& explicitAdd,
         command.TempDirectory = word.substr(2);
     } else if (letters == "-3" || letters == "-!" || letters == "-q") {
         // Accepted for compatibility; nothing to do on this host.
-    } else if (letters == "-h" || letters == "-?" || letters == "--help") {
+    } else if (letters == "-h" || letters == "-?") {
         command.ShowHelp = true;
     } else {
         problem = "unknown option " + word;
@@ -66,7 +78,7 @@ bool ParseZipArguments(const std::vector<std::string>& args, ZipCommand& command
         if (command.ArchiveName.empty() && word[0] == '-') {
             if (!ReadOption(word, command, explicitAdd, problem))
                 return false;
-            if (command.ShowHelp)
+            if (command.ShowHelp || command.ShowVersion)
                 return true;
         } else if (command.ArchiveName.empty()) {
             command.ArchiveName = word;
@@ -108,7 +120,7 @@ std::string ZipUsageText() {
            "  -c, -ac       take one line of standard input as the comment of each name,\n"
            "                in the order of the names: list files first, then arguments\n"
            "  -m            move: remove the source files once the archive is written\n"
-           "                and flushed to the disk\n"
+           "                and flushed to the disk (a source that changed meanwhile stays)\n"
            "  -d            delete the named members (names compared case-blind)\n"
            "  -ex -en -ef -es -e0\n"
            "                compression: maximal, normal (default), fast, super-fast, stored\n"
@@ -118,13 +130,16 @@ std::string ZipUsageText() {
            "  -b<dir>       accepted; the temporary archive is written beside the archive,\n"
            "                so that putting it in place stays a single rename\n"
            "  -3 -! -q      accepted without effect\n"
+           "  --help        show this help;  --version  show the version\n"
            "\n"
            "A list-file line that names no file is tried again without its trailing blanks.\n"
            "Members are stored without their directory, with the file's date. Two\n"
            "inputs that would be stored under one name are refused; an input that is\n"
            "the archive itself is skipped. Deleting every member removes the archive.\n"
+           "When zipfile is a symbolic link, the file it leads to is written.\n"
            "\n"
            "Exit status: 0 success, 2 usage error or two inputs of one member name,\n"
-           "3 missing input file, list file or member, 4 bad archive, 5 wrong password,\n"
-           "6 write failure.\n";
+           "3 missing input file, list file or member, 4 bad or damaged archive,\n"
+           "5 wrong password, 6 write failure or a moved source kept, 8 warning: the\n"
+           "archive's date could not be set.\n";
 }

@@ -18,6 +18,7 @@ struct ZipCommand {
     std::string Password;
     std::string TempDirectory;  // -b<dir>: accepted, see ZipUsageText
     bool ShowHelp = false;      // -h, -?, --help
+    bool ShowVersion = false;   // --version
 
     std::string ArchiveName;
     std::vector<std::string> ListFiles;  // "@name" words, in order

@@ -77,6 +77,19 @@ TEST(ZipCommandLine, UsageErrorsNameTheWrongWord) {
 TEST(ZipCommandLine, HelpNeedsNothingElse) {
     EXPECT_TRUE(ParseZip({"--help"}).ShowHelp);
     EXPECT_TRUE(ParseZip({"-?"}).ShowHelp);
+    EXPECT_TRUE(ParseZip({"--version"}).ShowVersion);
+}
+
+TEST(CommandLines, LongWordsOtherThanHelpAndVersionAreUsageErrors) {
+    // "--name" would otherwise read as the letters of a group.
+    for (const char* word : {"--name", "--", "--HELP", "--move", "--version=1"}) {
+        EXPECT_NE(ZipProblem({word, "a.zip", "f"}).find(word), std::string::npos) << word;
+        UnzipCommand command;
+        std::string problem;
+        EXPECT_FALSE(ParseUnzipArguments(
+            {word, "a.zip"}, [](const std::string&) { return false; }, command, problem));
+        EXPECT_NE(problem.find(word), std::string::npos) << word;
+    }
 }
 
 UnzipCommand ParseUnzip(const std::vector<std::string>& args, const std::string& existingDir = "") {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -489,6 +490,51 @@ TEST_F(PkzipTest, CompressionOptionsShowAsInfoZipNamesThem) {
             << (options.empty() ? std::string("default") : options[0]) << "\n"
             << info.Out;
         EXPECT_EQ(Tool({"unzip", "-t", "arc.zip"}).Status, 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ArchiverPrograms, HelpAndVersionOnStandardOutputAndUnknownLongWordsRefused) {
+    ScratchDir dir;
+    for (const std::string& program : {PkzipPath(), PkunzipPath()}) {
+        const std::string name = program.substr(program.rfind('/') + 1);
+        RunResult help = RunIn(dir.Path(), {program, "--help"});
+        EXPECT_EQ(help.Status, 0);
+        EXPECT_EQ(help.Out.rfind("Usage: " + name + " [options] zipfile", 0), 0u) << help.Out;
+        EXPECT_NE(help.Out.find("--version"), std::string::npos);
+        EXPECT_NE(help.Out.find("Exit status:"), std::string::npos);
+        EXPECT_EQ(help.Err, "");
+
+        RunResult version = RunIn(dir.Path(), {program, "--version"});
+        EXPECT_EQ(version.Status, 0);
+        EXPECT_TRUE(std::regex_match(version.Out, std::regex(name + R"( \(vexo-talmer\) \d+\.\d+\.\d+\n)")))
+            << version.Out;
+        EXPECT_EQ(version.Err, "");
+
+        WriteFile(dir / "n1", "n\n");
+        RunResult wrong = RunIn(dir.Path(), {program, "--name", "arc.zip", "n1"});
+        EXPECT_EQ(wrong.Status, 2);
+        EXPECT_NE(wrong.Err.find("unknown option --name"), std::string::npos) << wrong.Err;
+        EXPECT_EQ(wrong.Out, "");
+        EXPECT_EQ(ListTree(dir.Path()), std::vector<std::string>{"n1"});
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ArchiverManualPages, FormatWithoutWarnings) {
+    if (std::system("command -v man >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs man";
+    for (const char* page : {"pkzip.1", "pkunzip.1"}) {
+        RunResult run = RunShell("MANWIDTH=80 man -l --warnings " + ShellQuote(SourceDir() + "/help/man/" + page) +
+                                 " 2>&1 >/dev/null");
+        EXPECT_EQ(run.Status, 0) << page;
+        EXPECT_EQ(run.Out, "") << page;
     }
 }
 
