@@ -305,6 +305,11 @@ TEST_F(PkunzipTest, AFailedWriteOfTheProgressLinesEndsNonZero) {
     EXPECT_EQ(run.Status, 6);
     EXPECT_EQ(run.Err, "pkunzip: cannot write to standard output\n");
     EXPECT_EQ(ReadFile(Dir / "dest/a.txt"), "a");
+
+    RunResult zip =
+        RunShell("cd " + ShellQuote(Dir.Path()) + " && " + ShellQuote(PkzipPath()) + " arc.zip dest/a.txt >/dev/full");
+    EXPECT_EQ(zip.Status, 6);
+    EXPECT_EQ(zip.Err, "pkzip: cannot write to standard output\n");
 }
 
 TEST_F(PkunzipTest, OverwritingFlushesTheNewFileBeforeTheRenameAndTheDirectoryAfter) {
