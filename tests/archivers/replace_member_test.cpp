@@ -78,4 +78,42 @@ TEST(ReplaceMember, CommentsChangedEmptiedAndKeptOverManyUpdates) {
     EXPECT_EQ(RunIn(dir.Path(), {"unzip", "-tq", "arc.zip"}).Status, 0);
 }
 
+TEST(ReplaceMember, OneNameInTwoCasesWithCommentsBecomesOneMember) {
+    if (!HaveInfoZip())
+        GTEST_SKIP() << "Info-ZIP zip and zipnote are needed to make the starting archive";
+    for (int round = 0; round < 10; ++round) {
+        ScratchDir dir;
+        dir.Write("README.TXT", "upper\n");
+        dir.Write("readme.txt", "lower\n");
+        dir.Write("other.txt", "other\n");
+        ASSERT_EQ(RunIn(dir.Path(), {"zip", "-q", "arc.zip", "README.TXT", "readme.txt", "other.txt"}).Status, 0);
+        ASSERT_EQ(RunIn(dir.Path(), {"zipnote", "-w", "arc.zip"},
+                        "@ README.TXT\nupper comment\n@ (comment above this line)\n"
+                        "@ readme.txt\nlower comment\n@ (comment above this line)\n"
+                        "@ other.txt\nother comment\n@ (comment above this line)\n"
+                        "@ (zip file comment below this line)\n")
+                      .Status,
+                  0);
+        dir.Write("Readme.Txt", "mixed " + std::to_string(round) + "\n");
+        ZipCommand command;
+        std::string problem;
+        const std::vector<std::string> options =
+            round % 2 == 0 ? std::vector<std::string>{"-ac"} : std::vector<std::string>{"-m", "-ac"};
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {dir / "arc.zip", dir / "Readme.Txt"});
+        ASSERT_TRUE(ParseZipArguments(args, command, problem)) << problem;
+        std::istringstream input(round % 3 == 0 ? "\n" : "mixed comment\n");
+        std::ostringstream out, err;
+        ASSERT_EQ(RunJob("pkzip", err, [&] { return RunAddJob(command, input, out, err); }), 0) << err.str();
+
+        const std::vector<CentralEntry> entries = ReadCentralDirectory(dir / "arc.zip");
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0].Name, "Readme.Txt");
+        EXPECT_EQ(entries[0].Comment, round % 3 == 0 ? "" : "mixed comment");
+        EXPECT_EQ(entries[1].Name, "other.txt");
+        EXPECT_EQ(entries[1].Comment, "other comment");
+        EXPECT_EQ(RunIn(dir.Path(), {"unzip", "-tq", "arc.zip"}).Status, 0);
+    }
+}
+
 }  // namespace
