@@ -7,7 +7,8 @@
 // -c/-p, writes their bytes to out). Each file is written under a temporary
 // name and renamed into place, so a failed member never leaves a half file
 // under its real name; nothing is written outside the target or through a
-// symlink. Progress lines go to out, problems to err. Returns the exit status
-// of the first failure (0 when all went well); fatal failures end the program
-// through EndProgram.
+// symlink, and never over the archive itself; members whose bytes overlap
+// others' are refused. Progress lines go to out, problems to err. Returns the
+// exit status of the first failure, else of a warning (0 when all went well);
+// fatal failures end the program through EndProgram.
 [[nodiscard]] int RunExtractJob(const UnzipCommand& command, std::ostream& out, std::ostream& err);
