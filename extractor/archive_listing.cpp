@@ -1,0 +1,65 @@
+#include "extractor/archive_listing.h"
+
+#include "platform/file_handle.h"
+#include "platform/paths.h"
+#include "services/archive_directory.h"
+#include "services/name_pattern.h"
+#include "services/text_chars.h"
+
+namespace {
+constexpr std::size_t RowTextLength = 120;
+
+bool MatchesAny(const std::string& name, const std::vector<std::string>& patterns) {
+    for (const std::string& pattern : patterns)
+        if (MatchFileName(name, pattern))
+            return true;
+    return false;
+}
+}  // namespace
+
+std::vector<std::string> PatternWords(const std::string& patterns) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : patterns) {
+        if (c == '+' || c == ';') {
+            if (!word.empty())
+                words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty())
+        words.push_back(word);
+    return words;
+}
+
+void ListArchive(const ExtractorSettings& settings,
+                 const PictureSeparators& separators,
+                 StringTextDevice& device,
+                 FileList& list,
+                 LongDescriptionTable& table) {
+    table.Clear();
+    const ArchiveReaderOptions options = ExtractorReaderOptions(settings.DatePicture, settings.TimePicture);
+    const std::vector<std::string> patterns = PatternWords(settings.MemberPatterns);
+
+    FileHandle file;
+    const std::uint16_t count = FindCentralDirectory(file, settings.ArchiveName, options);
+    list.Rows.reserve(count);
+    for (std::uint16_t n = 0; n < count; ++n) {
+        const CentralEntry entry = ReadCentralEntry(file, options, separators, device);
+        if (IsLongDescriptionName(entry.Name)) {
+            table.Enter(entry.Name, entry.DosStamp);
+            continue;
+        }
+        // Members are chosen by name alone, whatever directory they were stored with.
+        if (!MatchesAny(LastComponent(entry.Name), patterns) || list.AlreadyListed(entry.Line))
+            continue;
+        FileEntry row;
+        row.RowText = CutChars(" " + entry.Line, RowTextLength);
+        row.Name = entry.Name;
+        row.Comment = entry.Comment;
+        row.Marked = settings.MarkAll;
+        list.Add(std::move(row), entry.Line);
+    }
+}
