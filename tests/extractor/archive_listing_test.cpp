@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "extractor/archive_listing.h"
 #include "extractor/command_line.h"
 #include "tests/support/zip_records.h"
@@ -150,6 +152,40 @@ TEST_F(ArchiveListingTest, ArchivesThatCannotBeListed) {
     EXPECT_EQ(code("bad.zip"), 99);
     Dir.Write("disks.zip", EndRecord(0, 0, 0, {}, 0, 1));
     EXPECT_EQ(code("disks.zip"), 8);
+}
+
+}  // namespace
+
+namespace {
+
+// Archives made by real archivers: our pkzip (comments on standard input)
+// and Info-ZIP's zip with comments set by zipnote.
+TEST_F(ArchiveListingTest, RealArchivesListTheirRowsAndComments) {
+    const std::string src = Dir.MakeDirectory("src") + "/";
+    WriteFile(src + "README.TXT", std::string(1234, 'r'));
+    SetLocalTime(src + "README.TXT", 1991, 3, 7, 14, 5);
+    WriteFile(src + "my notes.txt", "notes\n");
+    SetLocalTime(src + "my notes.txt", 1991, 3, 7, 9, 5);
+    ASSERT_EQ(RunIn(src, {BinDir() + "/pkzip", "-ac", Dir / "arc.zip", "README.TXT"}, "Read me first\n").Status, 0);
+    List_({}, Us12);
+    ASSERT_EQ(List.Rows.size(), 1u);
+    EXPECT_EQ(List.Rows[0].RowText, " README.TXT       1234  03/07/91 02:05p Read me first");
+    List_({"-24"}, Us12);
+    EXPECT_EQ(List.Rows[0].RowText, " README.TXT       1234  03/07/91  14:05 Read me first");
+
+    std::filesystem::remove(Dir / "arc.zip");
+    ASSERT_EQ(
+        RunShell(
+            "cd " + ShellQuote(src) + " && zip -q -D ../arc.zip README.TXT 'my notes.txt' && printf '" +
+            "@ README.TXT\\nRead me first\\n@=\\n@ my notes.txt\\nNotes with blanks\\n@=\\n' | zipnote -w ../arc.zip")
+            .Status,
+        0);
+    List_({}, Us12);
+    ASSERT_EQ(List.Rows.size(), 2u);
+    EXPECT_EQ(List.Rows[0].RowText, " README.TXT       1234  03/07/91 02:05p Read me first");
+    EXPECT_EQ(List.Rows[1].RowText, " my notes.txt        6  03/07/91 09:05  Notes with blanks");
+    EXPECT_EQ(List.Rows[1].Name, "my notes.txt");
+    EXPECT_EQ(List.Rows[1].Comment, "Notes with blanks");
 }
 
 }  // namespace
