@@ -6,6 +6,7 @@
 #include "platform/dos_error.h"
 #include "platform/file_handle.h"
 #include "platform/file_system.h"
+#include "platform/termination_signals.h"
 #include "services/program_exit.h"
 #include "services/temporary_file.h"
 #include "services/text_file.h"
@@ -76,6 +77,13 @@ int Run(const std::vector<std::string>& words, const std::string& programName, E
     return context.Outcome.RunResult;
 }
 
+// A termination signal that came in the meantime ends the program here,
+// where the list file can still be removed and before anything is deleted.
+void EndIfSignalled(const DeferredTermination& termination) {
+    if (const int signal = termination.PendingSignal())
+        EndProgramBySignal(signal);
+}
+
 // A failed run: the list file goes first, then the program ends with 6.
 void EndIfFailed(int result, TemporaryFile& listFile) {
     if (result == 0)
@@ -125,6 +133,9 @@ void RunExtraction(const ExtractorSettings& settings,
                    const FileList& list,
                    const LongDescriptionTable& table,
                    ExtractionContext& context) {
+    // Made first, so that it goes last: a termination signal waits until the
+    // list file is removed.
+    const DeferredTermination termination;
     TemporaryFile listFile;
     TextWriter writer;
     context.Outcome.Path = context.TempDir;
@@ -138,6 +149,7 @@ void RunExtraction(const ExtractorSettings& settings,
             WriteLine(writer, entry.Name);
     Check(writer.Close());
     context.Outcome.RunResult = 0;
+    EndIfSignalled(termination);
 
     if (any) {
         if (settings.DeleteMembers) {
@@ -147,6 +159,7 @@ void RunExtraction(const ExtractorSettings& settings,
             const std::string pkunzip = Locate("pkunzip", context);
             EndIfFailed(Run(ExtractionWords(pkunzip, settings, listFile.Path()), "PKUNZIP", context), listFile);
         }
+        EndIfSignalled(termination);
     }
     if (settings.MoveMembers && any) {
         DropLongDescriptionNames(context.TempDir, listFile.Path());
@@ -157,4 +170,5 @@ void RunExtraction(const ExtractorSettings& settings,
     if (removed != 0 && removed != DosCode::FileNotFound)
         EndProgram(removed);
     context.Outcome.Path.clear();
+    EndIfSignalled(termination);
 }

@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/terminal_session.h"
 #include "platform/terminal_text_output.h"
+#include "platform/termination_signals.h"
 #include "services/program_exit.h"
 #include "services/temp_dir.h"
 #include "shell/help_library.h"
@@ -96,6 +97,13 @@ int main(int argc, char** argv) {
                             }).value_or(ProgramExit(ExtractorExitCode::Success));
 
     terminal.Suspend();
+    // A termination signal: the list file is gone already. No outcome line;
+    // the program ends by the signal, so that whoever started it sees why.
+    if (end.Signal != 0) {
+        std::fflush(stdout);
+        RaiseAgain(end.Signal);
+        return end.Code;
+    }
     if (end.Code == ExtractorExitCode::Success && run.Request == CommandRequest::PlainHelp) {
         WritePlainHelp(output, help);
         return ExtractorExitCode::Success;

@@ -102,6 +102,20 @@ TEST_F(TalmerWithoutTerminal, AFailedExtractionLeavesTheArchiveUntouched) {
     EXPECT_EQ(NamesIn(Scratch.Temp), Names{});
 }
 
+TEST_F(TalmerWithoutTerminal, ATerminationSignalDuringTheExtractionDeletesNothing) {
+    ExampleArchive();
+    Scratch.RecordingArchivers();
+    // The pkunzip asks its parent to end, then finishes its work.
+    WriteFile(Scratch.Bin + "pkunzip", "#!/bin/sh\nkill -TERM $PPID\nexit 0\n");
+    const std::string before = ReadFile(Scratch.Work + "arc.zip");
+    const RunResult result = Scratch.Run("-am arc " + ShellQuote(Scratch.Dest));
+    EXPECT_EQ(result.Status, 128 + 15);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_FALSE(Exists(Scratch.Record + "pkzip.args"));
+    EXPECT_EQ(ReadFile(Scratch.Work + "arc.zip"), before);
+    EXPECT_EQ(NamesIn(Scratch.Temp), Names{});
+}
+
 TEST_F(TalmerWithoutTerminal, ArchivesThatCannotBeRead) {
     ExampleArchive();
     Scratch.RealArchivers();
