@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <new>
 #include <optional>
 #include <utility>
 #include "extractor/exit_codes.h"
@@ -13,6 +12,7 @@
 #include "platform/terminal_text_output.h"
 #include "platform/termination_signals.h"
 #include "services/program_exit.h"
+#include "services/program_stage.h"
 #include "services/temp_dir.h"
 #include "shell/help_library.h"
 #include "shell/help_viewer.h"
@@ -23,17 +23,8 @@ const std::string VersionLine = "TALMER Ver 2.01";
 
 // Runs one stage; how it ends the program, or nothing when it returns.
 template <typename Stage>
-std::optional<ProgramExit> EndOf(Stage&& stage) {
-    try {
-        stage();
-        return std::nullopt;
-    } catch (const ProgramExit& exit) {
-        return exit;
-    } catch (const std::bad_alloc&) {
-        return ProgramExit(ExtractorExitCode::OutOfMemory);
-    } catch (...) {
-        return ProgramExit(ExtractorExitCode::Unexpected);
-    }
+std::optional<ProgramExit> EndOfStage(Stage&& stage) {
+    return ::EndOf(std::forward<Stage>(stage), ExtractorExitCode::OutOfMemory, ExtractorExitCode::Unexpected);
 }
 
 // TEMP, else TMPDIR, else /tmp: the directory extracted into is no place
@@ -70,7 +61,7 @@ int main(int argc, char** argv) {
 
     // Start-up. No exit procedure is in place yet: whatever ends the program
     // here has already said so itself.
-    if (const std::optional<ProgramExit> startEnd = EndOf([&] {
+    if (const std::optional<ProgramExit> startEnd = EndOfStage([&] {
             help = OpenHelpLibrary(shell, RunningProgramDirectory(), EnvironmentValue("PATH"));
             run.TempDir = TempDirFromEnvironment();
         })) {
@@ -79,7 +70,7 @@ int main(int argc, char** argv) {
     }
 
     ScreenPicker picker(shell, help);
-    const ProgramExit end = EndOf([&] {
+    const ProgramExit end = EndOfStage([&] {
                                 run.Arguments.assign(argv + 1, argv + argc);
                                 run.CurrentDir = CurrentDirectory();
                                 run.Country = CountryFromLocale();
@@ -116,7 +107,7 @@ int main(int argc, char** argv) {
     // The exit procedure: its line goes to the normal screen, after the full
     // screen has been handed back, and nothing follows it.
     const int code = end.Code;
-    const std::optional<ProgramExit> exitEnd = EndOf([&] {
+    const std::optional<ProgramExit> exitEnd = EndOfStage([&] {
         ExtractorExit(
             code, run.Outcome, [&] { RunUsageExit(shell, help); }, output, WriteError);
     });
