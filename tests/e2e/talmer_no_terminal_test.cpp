@@ -204,11 +204,15 @@ TEST_F(TalmerWithoutTerminal, ThePickListNeedsATerminal) {
     EXPECT_FALSE(Exists(Scratch.Record + "pkunzip.args"));
 }
 
-TEST_F(TalmerWithoutTerminal, AnInfoZipArchiveWithZipnoteComments) {
+TEST_F(TalmerWithoutTerminal, AnInfoZipArchiveWithZipnoteCommentsAndADirectory) {
     Scratch.Source("my notes.txt", "notes\n", 2010, 5, 6, 7, 8);
     Scratch.Source("readme.txt", "hello\n", 2011, 5, 6, 7, 8);
-    ASSERT_EQ(
-        RunShell("cd " + ShellQuote(Scratch.Src) + " && zip -q -D ../work/iz.zip 'my notes.txt' readme.txt").Status, 0);
+    std::filesystem::create_directory(Scratch.Src + "docs");
+    Scratch.Source("docs/deep.txt", "deep\n", 2012, 5, 6, 7, 8);
+    ASSERT_EQ(RunShell("cd " + ShellQuote(Scratch.Src) +
+                       " && zip -q -D ../work/iz.zip 'my notes.txt' readme.txt docs/deep.txt")
+                  .Status,
+              0);
     const std::string zip = ShellQuote(Scratch.Work + "iz.zip");
     ASSERT_EQ(
         RunShell("printf '@ my notes.txt\\nNotes with blanks\\n@=\\n@ readme.txt\\nRead me\\n@=\\n' | zipnote -w " +
@@ -216,10 +220,12 @@ TEST_F(TalmerWithoutTerminal, AnInfoZipArchiveWithZipnoteComments) {
             .Status,
         0);
     Scratch.RealArchivers();
-    const RunResult result = Scratch.Run("-a iz " + ShellQuote(Scratch.Dest) + " 'my*.*'");
+    // A member stored with a directory is chosen by its name and arrives under it.
+    const RunResult result = Scratch.Run("-a iz " + ShellQuote(Scratch.Dest) + " 'my*.*' deep.txt");
     EXPECT_EQ(result.Status, 0) << result.Out << result.Err;
-    EXPECT_EQ(NamesIn(Scratch.Dest), Names{"my notes.txt"});
+    EXPECT_EQ(NamesIn(Scratch.Dest), (Names{"deep.txt", "my notes.txt"}));
     EXPECT_EQ(FileTime(Scratch.Dest + "my notes.txt"), FileTime(Scratch.Src + "my notes.txt"));
+    EXPECT_EQ(ReadFile(Scratch.Dest + "deep.txt"), "deep\n");
 }
 
 }  // namespace
