@@ -125,8 +125,9 @@ void DropLongDescriptionNames(const std::string& tempDir, const std::string& lis
             WriteLine(writer, line);
     Check(writer.Close());
     Check(RenameFile(filter.Path(), listFile));
-    // The new file now bears the list file's name, which its owner removes.
-    filter.Own(std::string());
+    // The new file now bears the list file's name, which its owner removes;
+    // nothing is left under the filter's name.
+    static_cast<void>(filter.Remove());
 }
 
 void RunExtraction(const ExtractorSettings& settings,
