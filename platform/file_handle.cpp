@@ -185,6 +185,31 @@ int FileHandle::Size(std::int64_t& size) const {
     return DosCode::Success;
 }
 
+int FileHandle::Sync() {
+    if (Fd < 0)
+        return DosCode::FileNotOpen;
+    if (::fsync(Fd) != 0)
+        return WriteErrorFromErrno(errno);
+    return DosCode::Success;
+}
+
+int FileHandle::SetPermissionsLike(const std::string& modelPath) {
+    if (Fd < 0)
+        return DosCode::FileNotOpen;
+    struct stat info {};
+    mode_t mode;
+    if (::stat(modelPath.c_str(), &info) == 0) {
+        mode = info.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::fchmod(Fd, mode) != 0)
+        return DosErrorFromErrno(errno);
+    return DosCode::Success;
+}
+
 int FileHandle::Close() {
     if (Fd < 0)
         return DosCode::FileNotOpen;

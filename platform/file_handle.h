@@ -33,6 +33,11 @@ public:
     int Seek(std::int64_t offset, std::int64_t& position);  // absolute
     int Position(std::int64_t& position) const;
     int Size(std::int64_t& size) const;
+    // Flushes what was written to the disk (fsync).
+    int Sync();
+    // Gives the file the permission bits of modelPath, or 0666 less the umask
+    // when modelPath does not exist.
+    int SetPermissionsLike(const std::string& modelPath);
     int Close();
 
     bool IsOpen() const { return Fd >= 0; }

@@ -78,6 +78,14 @@ bool IsRegularFile(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool RegularFileSize(const std::string& path, std::uint64_t& size) {
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    size = static_cast<std::uint64_t>(info.st_size);
+    return true;
+}
+
 bool IsExecutableFile(const std::string& path) {
     return IsRegularFile(path) && ::access(path.c_str(), X_OK) == 0;
 }
@@ -111,4 +119,13 @@ int RenameFile(const std::string& from, const std::string& to) {
     const int err = errno;
     // A missing directory on the target's way is the target's fault.
     return DosErrorFromErrno(err, PathExists(from) ? to : from);
+}
+
+int SyncDirectory(const std::string& dir) {
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return DosErrorFromErrno(errno, dir);
+    const int result = ::fsync(fd) == 0 ? DosCode::Success : DosCode::WriteError;
+    ::close(fd);
+    return result;
 }

@@ -17,7 +17,9 @@ int ListRegularFiles(const std::string& dir, std::vector<DirectoryEntry>& out);
 // A directory that exists and can be entered (search permission). Does not
 // change the current directory.
 bool IsEnterableDirectory(const std::string& path);
-bool IsRegularFile(const std::string& path);     // follows symlinks
+bool IsRegularFile(const std::string& path);  // follows symlinks
+// A regular file (symlinks followed) and its size.
+bool RegularFileSize(const std::string& path, std::uint64_t& size);
 bool IsExecutableFile(const std::string& path);  // regular and executable by us
 bool PathExists(const std::string& path);        // anything, also a dangling symlink
 
@@ -27,3 +29,6 @@ std::string RunningProgramDirectory();
 // Return 0 or a DOS code. RenameFile replaces an existing target in one step.
 int RemoveFile(const std::string& path);
 int RenameFile(const std::string& from, const std::string& to);
+
+// Flushes dir's entries (a rename or a new file in it) to the disk. 0 or a DOS code.
+int SyncDirectory(const std::string& dir);

@@ -16,6 +16,8 @@ public:
     const std::string& Path() const { return Owned; }
     // Removes the file now; 0 or a DOS code. Afterwards nothing is owned.
     int Remove();
+    // The file went elsewhere (renamed into place): nothing is owned any more.
+    void Release() { Owned.clear(); }
 
 private:
     std::string Owned;

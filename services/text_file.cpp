@@ -129,6 +129,13 @@ int TextWriter::Close() {
     return flushed != DosCode::Success ? flushed : closed;
 }
 
+int TextWriter::Sync() {
+    if (!File.IsOpen())
+        return DosCode::FileNotOpen;
+    const int flushed = Flush();
+    return flushed != DosCode::Success ? flushed : File.Sync();
+}
+
 // Bytes that could not be written are dropped: the caller has the error code.
 int TextWriter::Flush() {
     if (Pending.empty())

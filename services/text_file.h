@@ -51,6 +51,10 @@ public:
     int Write(const std::string& text);
     int WriteLineEnd();  // CR LF
     int Close();         // flushes; 0 or a DOS code
+    // Flushes the buffer and then the file to the disk; 0 or a DOS code.
+    int Sync();
+    // Gives the file the permission bits of modelPath (or 0666 less the umask).
+    int SetPermissionsLike(const std::string& modelPath) { return File.SetPermissionsLike(modelPath); }
     bool IsOpen() const { return File.IsOpen(); }
 
 private:
