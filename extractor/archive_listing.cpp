@@ -49,7 +49,8 @@ void ListArchive(const ExtractorSettings& settings,
     for (std::uint16_t n = 0; n < count; ++n) {
         const CentralEntry entry = ReadCentralEntry(file, options, separators, device);
         if (IsLongDescriptionName(entry.Name)) {
-            table.Enter(entry.Name, entry.DosStamp);
+            if (IsPlainFileName(entry.Name))
+                table.Enter(entry.Name, entry.DosStamp);
             continue;
         }
         // Members are chosen by name alone, whatever directory they were stored with.
@@ -59,6 +60,7 @@ void ListArchive(const ExtractorSettings& settings,
         row.RowText = CutChars(" " + entry.Line, RowTextLength);
         row.Name = entry.Name;
         row.Comment = entry.Comment;
+        row.Size = entry.Size;
         row.Marked = settings.MarkAll;
         list.Add(std::move(row), entry.Line);
     }

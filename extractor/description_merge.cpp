@@ -92,8 +92,10 @@ private:
                     added.OldLinePos = position;
                 }
             } else if (record->FromArchive) {
-                // The newest source wins; within a source, the first line.
-                if (record->Source == NoSource || stamp > record->Stamp) {
+                // The newest source wins, of two with one stamp the later in the
+                // archive (added later); within a source, the first line.
+                const bool newer = stamp > record->Stamp || (stamp == record->Stamp && source != record->Source);
+                if (record->Source == NoSource || newer) {
                     record->Stamp = stamp;
                     record->Source = source;
                     record->LinePos = position;

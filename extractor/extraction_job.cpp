@@ -158,7 +158,13 @@ void RunExtraction(const ExtractorSettings& settings,
             EndIfFailed(Run(DeletionWords(pkzip, settings, listFile.Path()), "PKZIP", context), listFile);
         } else {
             const std::string pkunzip = Locate("pkunzip", context);
-            EndIfFailed(Run(ExtractionWords(pkunzip, settings, listFile.Path()), "PKUNZIP", context), listFile);
+            const int result = Run(ExtractionWords(pkunzip, settings, listFile.Path()), "PKUNZIP", context);
+            if (context.AfterExtraction && termination.PendingSignal() == 0) {
+                context.Outcome.Path.clear();
+                context.AfterExtraction();
+                context.Outcome.Path = listFile.Path();
+            }
+            EndIfFailed(result, listFile);
         }
         EndIfSignalled(termination);
     }

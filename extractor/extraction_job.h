@@ -15,6 +15,9 @@ struct ExtractionContext {
     std::string PathValue;   // PATH
     std::function<int(const ProgramCommand&)> RunDirect;
     ExtractorOutcome& Outcome;
+    // Run right after pkunzip, whatever it reported, before any deletion:
+    // the members that did arrive keep their descriptions.
+    std::function<void()> AfterExtraction = {};
 };
 
 // The marked rows stay, in their order; the others go.

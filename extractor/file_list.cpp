@@ -27,3 +27,8 @@ void LongDescriptionTable::Clear() {
 bool IsLongDescriptionName(const std::string& storedName) {
     return MatchFileName(LastComponent(storedName), "vexo_???.???");
 }
+
+bool IsPlainFileName(const std::string& storedName) {
+    return !storedName.empty() && storedName != "." && storedName != ".." &&
+           storedName.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}

@@ -11,6 +11,7 @@ struct FileEntry {
     std::string RowText;  // a blank, then the listing line, cut to 120 characters
     std::string Name;     // the member's name as stored, directory included
     std::string Comment;  // the member's comment as stored
+    std::uint64_t Size = 0;
     bool Marked = false;
 };
 
@@ -53,6 +54,11 @@ private:
     std::vector<Entry> Ordered;
     std::unordered_map<std::string, std::size_t> Index;  // case-folded name
 };
+
+// A long-description member is opened and erased in the target directory
+// under its stored name: one that holds a directory (or is "." or "..")
+// would reach outside it, and is ignored.
+[[nodiscard]] bool IsPlainFileName(const std::string& storedName);
 
 // The name the builder gives its long-description member: "vexo_???.???",
 // case-blind, on the last component of the stored name.

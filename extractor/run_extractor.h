@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 #include "extractor/command_line.h"
+#include "extractor/description_merge.h"
 #include "extractor/extractor_exit.h"
 #include "extractor/extractor_picker.h"
 #include "extractor/file_list.h"
@@ -26,13 +27,15 @@ struct ExtractorRun {
     ExtractorPicker* Picker = nullptr;  // none: the list cannot be shown (code 210)
     FileList List;
     LongDescriptionTable LongDescriptions;
+    DescriptionMerge Merge;
     ExtractorOutcome Outcome;  // what the exit procedure reports
     // "--help" or "--version": main writes the text and ends with 0.
     CommandRequest Request = CommandRequest::Run;
 };
 
 // Reads the command line, lists the archive, lets the user pick members
-// (unless every member is taken), and runs the extraction job. Returns on
+// (unless every member is taken), runs the extraction job and carries the
+// descriptions of the extracted members into the target directory. Returns on
 // success or for "--help"/"--version"; every failure ends the program with
 // its code.
 void RunExtractor(ExtractorRun& run);

@@ -33,8 +33,11 @@ TEST_F(TalmerWithoutTerminal, ExtractsEveryMatchingMemberOnceWithItsDate) {
     const RunResult result = Scratch.Run("-a arc " + ShellQuote(Scratch.Dest) + " '*.txt+*.*'");
     EXPECT_EQ(result.Status, 0) << result.Out << result.Err;
     EXPECT_EQ(result.Err, "");
-    EXPECT_EQ(NamesIn(Scratch.Dest), (Names{"A.DOC", "OTHER.BIN", "README.TXT", "VEXO_QRS.TUV"}));
-    for (const char* name : {"README.TXT", "A.DOC", "OTHER.BIN", "VEXO_QRS.TUV"}) {
+    // The long-description member was read into DESCRIPT.ION and erased.
+    EXPECT_EQ(NamesIn(Scratch.Dest), (Names{"A.DOC", "DESCRIPT.ION", "OTHER.BIN", "README.TXT"}));
+    EXPECT_EQ(ReadFile(Scratch.Dest + "DESCRIPT.ION"),
+              "README.TXT Read me first\r\nA.DOC A document\r\nOTHER.BIN \r\n");
+    for (const char* name : {"README.TXT", "A.DOC", "OTHER.BIN"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(ReadFile(Scratch.Dest + name), ReadFile(Scratch.Src + name));
         EXPECT_EQ(FileTime(Scratch.Dest + name), FileTime(Scratch.Src + name));
@@ -81,7 +84,7 @@ TEST_F(TalmerWithoutTerminal, WithTheRealProgramsTheArchiveHoldsWhatItShould) {
     Scratch.RealArchivers();
     RunResult result = Scratch.Run("-am arc " + ShellQuote(Scratch.Dest) + " '*.txt' '*.doc'");
     EXPECT_EQ(result.Status, 0) << result.Out << result.Err;
-    EXPECT_EQ(NamesIn(Scratch.Dest), (Names{"A.DOC", "README.TXT", "VEXO_QRS.TUV"}));
+    EXPECT_EQ(NamesIn(Scratch.Dest), (Names{"A.DOC", "DESCRIPT.ION", "README.TXT"}));
     EXPECT_EQ(Scratch.Members(), (Names{"OTHER.BIN", "VEXO_QRS.TUV"}));
 
     result = Scratch.Run("-d arc -a OTHER.BIN");
@@ -223,7 +226,8 @@ TEST_F(TalmerWithoutTerminal, AnInfoZipArchiveWithZipnoteCommentsAndADirectory) 
     // A member stored with a directory is chosen by its name and arrives under it.
     const RunResult result = Scratch.Run("-a iz " + ShellQuote(Scratch.Dest) + " 'my*.*' deep.txt");
     EXPECT_EQ(result.Status, 0) << result.Out << result.Err;
-    EXPECT_EQ(NamesIn(Scratch.Dest), (Names{"deep.txt", "my notes.txt"}));
+    EXPECT_EQ(NamesIn(Scratch.Dest), (Names{"DESCRIPT.ION", "deep.txt", "my notes.txt"}));
+    EXPECT_EQ(ReadFile(Scratch.Dest + "DESCRIPT.ION"), "\"my notes.txt\" Notes with blanks\r\ndeep.txt \r\n");
     EXPECT_EQ(FileTime(Scratch.Dest + "my notes.txt"), FileTime(Scratch.Src + "my notes.txt"));
     EXPECT_EQ(ReadFile(Scratch.Dest + "deep.txt"), "deep\n");
 }

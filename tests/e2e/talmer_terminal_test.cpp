@@ -58,7 +58,7 @@ TEST_F(TalmerTerminal, HeadingRowsAndEnterExtractsExactlyTheTwoMarked) {
     ASSERT_TRUE(MarksAre(".x.x.")) << LastMarks;
     Session->SendKeys({"Enter"});
     EXPECT_EQ(Session->WaitExit(), 0);
-    EXPECT_EQ(NamesIn(Scratch.Dest), (std::vector<std::string>{"b.txt", "d.txt"}));
+    EXPECT_EQ(NamesIn(Scratch.Dest), (std::vector<std::string>{"DESCRIPT.ION", "b.txt", "d.txt"}));
     EXPECT_FALSE(Session->AlternateScreenOn());
     EXPECT_EQ(NamesIn(Scratch.Temp), std::vector<std::string>{});
 }
@@ -77,7 +77,7 @@ TEST_F(TalmerTerminal, F1ShowsTheKeysPageAndEscapeKeepsTheMarks) {
     EXPECT_TRUE(MarksAre("x..x.")) << LastMarks;
     Session->SendKeys({"Enter"});
     EXPECT_EQ(Session->WaitExit(), 0);
-    EXPECT_EQ(NamesIn(Scratch.Dest), (std::vector<std::string>{"README.TXT", "d.txt"}));
+    EXPECT_EQ(NamesIn(Scratch.Dest), (std::vector<std::string>{"DESCRIPT.ION", "README.TXT", "d.txt"}));
 }
 
 TEST_F(TalmerTerminal, EscapeExtractsNothing) {
