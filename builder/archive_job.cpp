@@ -1,6 +1,7 @@
 #include "builder/archive_job.h"
 
 #include "builder/archive_order.h"
+#include "builder/exit_codes.h"
 #include "builder/member_name.h"
 #include "platform/dos_error.h"
 #include "platform/file_handle.h"
@@ -136,5 +137,5 @@ void RunArchiveJob(std::unique_ptr<FileList> list,
     Check(RemoveTemporary(memberFile));
     EndIfSignalled(termination);
     if (zipErrorLevel != 0)
-        EndProgram(6);
+        EndProgram(BuilderExitCode::ArchiverFailed);
 }

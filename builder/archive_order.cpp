@@ -35,5 +35,5 @@ void ApplyArchiveOrder(FileList& list,
         if (found != firstPlace.end())
             entry.Order = found->second;
     }
-    list.SortFileList(ArchiveOrder);
+    list.SortFileList(SortOrderValue::ArchiveOrder);
 }

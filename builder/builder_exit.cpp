@@ -1,5 +1,6 @@
 #include "builder/builder_exit.h"
 
+#include "builder/exit_codes.h"
 #include "builder/file_list.h"
 
 namespace {
@@ -7,30 +8,31 @@ const std::string ProgramName = "VEXO";
 }
 
 std::optional<std::string> OutcomeLine(int code, const BuilderOutcome& outcome) {
+    namespace Code = BuilderExitCode;
     switch (code) {
-    case 1:
-    case 2:
-    case 203:
+    case Code::InvalidFunction:
+    case Code::FileNotFound:
+    case Code::OutOfMemory:
         return "Insufficient Memory";
-    case 3:
+    case Code::PathNotFound:
         return ProgramName + ": Path not found - " + outcome.ArchiveName;
-    case 6:
+    case Code::ArchiverFailed:
         return "Error " + std::to_string(outcome.ZipErrorLevel) + " when executing PKZIP in " + ProgramName;
-    case 7:
+    case Code::DirNotFound:
         return ProgramName + ": Dir not found - " + outcome.HeaderPath;
-    case 8:
+    case Code::ArchiveNotOpened:
         return ProgramName + ": ZIPFILE not found - " + outcome.ArchiveName;
-    case 9:
+    case Code::ArchiveUnreadable:
         return ProgramName + ": Error in ZIPFILE - " + outcome.ArchiveName;
-    case 18:
+    case Code::NoFiles:
         return ProgramName + ": File(s) not found - " + outcome.HeaderPath;
-    case 99:
+    case Code::ArchiveCorrupt:
         return ProgramName + ": ZIPFILE may be corrupt - " + outcome.ArchiveName;
-    case 150:
+    case Code::WriteProtected:
         return ProgramName + ": Disk write-protected";
-    case 152:
+    case Code::DriveNotReady:
         return ProgramName + ": Drive not ready - " + outcome.ArchiveName;
-    case TooManyFilesCode:
+    case Code::TooManyFiles:
         return ProgramName + ": Too many files (more than " + std::to_string(MaxListedFiles) + ") - " +
                outcome.HeaderPath;
     default:
@@ -38,15 +40,15 @@ std::optional<std::string> OutcomeLine(int code, const BuilderOutcome& outcome) 
     }
 }
 
-void BuilderExit(int code, const BuilderOutcome& outcome, const UsageHook& showUsage, TextOutput& out) {
-    if (code == 0)
+void BuilderExit(const ProgramExit& end, const BuilderOutcome& outcome, const UsageHook& showUsage, TextOutput& out) {
+    if (end.Code == BuilderExitCode::Success)
         return;
-    if (code == 5 && outcome.UsageRequested) {
+    if (end.UsageRequested) {
         if (showUsage)
             showUsage();
         return;
     }
     out.ClearScreen();
-    if (const std::optional<std::string> line = OutcomeLine(code, outcome))
+    if (const std::optional<std::string> line = OutcomeLine(end.Code, outcome))
         out.Write(*line + "\n");
 }

@@ -3,15 +3,13 @@
 #include <optional>
 #include <string>
 #include "platform/terminal_text_output.h"
+#include "services/program_exit.h"
 
 // What the outcome line may name, filled in as the run gets to know it.
 struct BuilderOutcome {
     std::string ArchiveName;
     std::string HeaderPath;
     int ZipErrorLevel = 0;
-    // The command line asked for help (no arguments, "?" or "h"). Code 5 is
-    // also "access denied", which must not bring up the help pages.
-    bool UsageRequested = false;
 };
 
 // The one line the builder ends with for an exit code, if any.
@@ -21,7 +19,7 @@ std::optional<std::string> OutcomeLine(int code, const BuilderOutcome& outcome);
 using UsageHook = std::function<void()>;
 
 // The builder's one exit procedure, run exactly once whatever the way out.
-// Code 0 writes nothing. Code 5 from the command line runs the usage hook.
-// Every other code clears the normal screen and writes its outcome line, if
-// it has one.
-void BuilderExit(int code, const BuilderOutcome& outcome, const UsageHook& showUsage, TextOutput& out);
+// Code 0 writes nothing. An exit that asks for the usage help runs the usage
+// hook. Every other code clears the normal screen and writes its outcome
+// line, if it has one.
+void BuilderExit(const ProgramExit& end, const BuilderOutcome& outcome, const UsageHook& showUsage, TextOutput& out);

@@ -4,7 +4,7 @@
 #include <vector>
 
 // The orders of the file list, as the "-o" letters choose them.
-enum SortOrderValue : std::uint8_t {
+enum class SortOrderValue : std::uint8_t {
     ArchiveOrder = 0,
     ByName = 1,
     ByExtension = 2,
@@ -13,6 +13,13 @@ enum SortOrderValue : std::uint8_t {
     ByDescription = 5,
     ByAField = 6,
     Unsorted = 7,
+};
+
+// Which clock the list's times show.
+enum class ClockStyleValue : std::uint8_t {
+    Country = 0,  // the country's clock
+    Hours24 = 1,
+    Hours12 = 2,
 };
 
 // What the command line chose. Built once by ParseCommandLine; every later
@@ -39,11 +46,11 @@ struct BuilderSettings {
     // Empty: FileMask is the one text.
     std::vector<std::string> MaskTexts;
     std::string HeaderPath;  // SourceDir + FileMask
-    std::uint8_t SortOrder = ByName;
+    SortOrderValue SortOrder = SortOrderValue::ByName;
     bool MarkAll = false;
     bool MoveFiles = false;
     bool ViewOnly = false;
-    std::uint8_t ClockStyle = 0;  // 0 the country's clock, 1 24-hour, 2 12-hour
+    ClockStyleValue ClockStyle = ClockStyleValue::Country;
     std::string TimePicture;
     unsigned PlainArgCount = 0;
     bool OptionGroupClosed = false;

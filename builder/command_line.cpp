@@ -1,5 +1,6 @@
 #include "builder/command_line.h"
 
+#include "builder/exit_codes.h"
 #include "platform/paths.h"
 #include "services/program_exit.h"
 #include "services/text_chars.h"
@@ -23,7 +24,7 @@ void ReadOptionLetters(const std::string& lowerWord, BuilderSettings& settings) 
         switch (c) {
         case '?':
         case 'h':
-            EndProgram(5);
+            EndProgramWithUsage(BuilderExitCode::UsageRequest);
         case 'a':
             settings.MarkAll = true;
             break;
@@ -35,11 +36,11 @@ void ReadOptionLetters(const std::string& lowerWord, BuilderSettings& settings) 
             break;
         case '2':
             if (next == '4')
-                settings.ClockStyle = 1;
+                settings.ClockStyle = ClockStyleValue::Hours24;
             break;
         case '1':
             if (next == '2')
-                settings.ClockStyle = 2;
+                settings.ClockStyle = ClockStyleValue::Hours12;
             break;
         default:
             break;
@@ -92,14 +93,16 @@ std::vector<std::string> MaskTextsOf(const std::string& maskPart,
     return texts;
 }
 
-std::string FinalTimePicture(std::uint8_t clockStyle, const CountrySettings& country, PictureSeparators& separators) {
+std::string FinalTimePicture(ClockStyleValue clockStyle,
+                             const CountrySettings& country,
+                             PictureSeparators& separators) {
     std::string picture = InternationalTimePicture(false, true, false, true, country, separators);
     if (!picture.empty() && picture.back() == 'e')
         picture.pop_back();
     const bool endsInT = !picture.empty() && picture.back() == 't';
-    if (clockStyle == 2 && !endsInT)
+    if (clockStyle == ClockStyleValue::Hours12 && !endsInT)
         picture += 't';
-    if (clockStyle == 1 && endsInT)
+    if (clockStyle == ClockStyleValue::Hours24 && endsInT)
         picture.pop_back();
     return picture;
 }
@@ -114,7 +117,7 @@ std::string WithZipExtension(const std::string& name) {
     return name;
 }
 
-std::uint8_t SortOrderFromOption(const std::string& lowerWord, std::uint8_t current) {
+SortOrderValue SortOrderFromOption(const std::string& lowerWord, SortOrderValue current) {
     std::size_t at = 2;
     if (at < lowerWord.size() && lowerWord[at] == ':')
         ++at;
@@ -122,19 +125,19 @@ std::uint8_t SortOrderFromOption(const std::string& lowerWord, std::uint8_t curr
         return current;
     switch (lowerWord[at]) {
     case 'n':
-        return ByName;
+        return SortOrderValue::ByName;
     case 'e':
-        return ByExtension;
+        return SortOrderValue::ByExtension;
     case 'd':
-        return ByDate;
+        return SortOrderValue::ByDate;
     case 's':
-        return BySize;
+        return SortOrderValue::BySize;
     case 'i':
-        return ByDescription;
+        return SortOrderValue::ByDescription;
     case 'c':
-        return ByAField;
+        return SortOrderValue::ByAField;
     case 'u':
-        return Unsorted;
+        return SortOrderValue::Unsorted;
     default:
         return current;
     }
@@ -176,7 +179,7 @@ BuilderSettings ParseCommandLine(const std::vector<std::string>& arguments,
                                  const CountrySettings& country,
                                  PictureSeparators& separators) {
     if (arguments.empty())
-        EndProgram(5);
+        EndProgramWithUsage(BuilderExitCode::UsageRequest);
     BuilderSettings settings;
     settings.FirstArgumentLower = LowerText(arguments[0]);
 
@@ -212,7 +215,7 @@ BuilderSettings ParseCommandLine(const std::vector<std::string>& arguments,
     // Options alone, or a brace group that took every argument: no archive
     // to make, so the command line is a request for the usage help.
     if (settings.PlainArgCount == 0)
-        EndProgram(5);
+        EndProgramWithUsage(BuilderExitCode::UsageRequest);
 
     settings.SearchPath = LexicalFullPath(settings.SearchPath, currentDir);
     if (settings.SearchPath.back() != '/' && isDirectory(settings.SearchPath))
@@ -233,7 +236,7 @@ BuilderSettings ParseCommandLine(const std::vector<std::string>& arguments,
     }
     if (settings.ViewOnly) {
         settings.ArchiveName = "/dev/null";
-        settings.SortOrder = ByAField;
+        settings.SortOrder = SortOrderValue::ByAField;
     }
     settings.TimePicture = FinalTimePicture(settings.ClockStyle, country, separators);
     return settings;

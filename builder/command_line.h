@@ -32,4 +32,4 @@ std::string CollectBraceOptions(const std::vector<std::string>& arguments,
 std::string WithZipExtension(const std::string& name);
 
 // The order a "-o" word asks for, or the current one when its letter is none of ours.
-std::uint8_t SortOrderFromOption(const std::string& lowerWord, std::uint8_t current);
+SortOrderValue SortOrderFromOption(const std::string& lowerWord, SortOrderValue current);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <unordered_set>
+#include "builder/exit_codes.h"
 #include "platform/dos_error.h"
 #include "platform/file_system.h"
 #include "platform/file_time.h"
@@ -85,24 +86,24 @@ std::vector<std::string> NamesOf(const std::vector<DirectoryEntry>& files) {
 
 using EntryOrder = std::function<bool(const FileEntry&, const FileEntry&)>;
 
-EntryOrder ComesBefore(std::uint8_t order) {
+EntryOrder ComesBefore(SortOrderValue order) {
     switch (order) {
-    case ArchiveOrder:
+    case SortOrderValue::ArchiveOrder:
         return [](const FileEntry& a, const FileEntry& b) { return a.Order < b.Order; };
-    case ByExtension:
+    case SortOrderValue::ByExtension:
         return
             [](const FileEntry& a, const FileEntry& b) { return a.Ext < b.Ext || (a.Ext == b.Ext && a.Key < b.Key); };
-    case ByDate:
+    case SortOrderValue::ByDate:
         return [](const FileEntry& a, const FileEntry& b) { return a.Date > b.Date; };
-    case BySize:
+    case SortOrderValue::BySize:
         return [](const FileEntry& a, const FileEntry& b) { return a.Size > b.Size; };
-    case ByDescription:
+    case SortOrderValue::ByDescription:
         return [](const FileEntry& a, const FileEntry& b) {
             if (a.Description.empty() || b.Description.empty())
                 return b.Description.empty() && !a.Description.empty();
             return a.Description < b.Description;
         };
-    case ByAField:
+    case SortOrderValue::ByAField:
         return [](const FileEntry& a, const FileEntry& b) {
             return a.AField > b.AField || (a.AField == b.AField && a.Key < b.Key);
         };
@@ -138,8 +139,8 @@ FileEntry* FileList::Find(const std::string& name) {
     return &Entries[found->second.front()];
 }
 
-void FileList::SortFileList(std::uint8_t order) {
-    if (order == Unsorted)
+void FileList::SortFileList(SortOrderValue order) {
+    if (order == SortOrderValue::Unsorted)
         return;
     const EntryOrder before = ComesBefore(order);
     std::sort(Rows.begin(), Rows.end(), [&](std::size_t a, std::size_t b) { return before(Entries[a], Entries[b]); });
@@ -211,11 +212,11 @@ std::unique_ptr<FileList> BuildFileList(const BuilderSettings& settings,
         if (fullName == settings.ArchiveName || fullName == descriptionPath || !MatchesAnyWord(file.Name, words))
             continue;
         if (list->Count() == MaxListedFiles)
-            EndProgram(TooManyFilesCode);
+            EndProgram(BuilderExitCode::TooManyFiles);
         list->Add(MakeEntry(file, pictures, separators, settings.MarkAll));
     }
     if (list->Count() == 0)
-        EndProgram(DosCode::NoMoreFiles);
+        EndProgram(BuilderExitCode::NoFiles);
 
     AttachDescriptions(*list, descriptionPath);
     list->SortFileList(settings.SortOrder);

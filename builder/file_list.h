@@ -27,8 +27,6 @@ struct FileEntry {
 
 // The most files one list holds: the 16-bit counts of the zip directory.
 constexpr std::size_t MaxListedFiles = 65535;
-// Ends the program when a directory holds more matching files than that.
-constexpr int TooManyFilesCode = 204;
 
 class FileList {
 public:
@@ -50,7 +48,7 @@ public:
     FileEntry* Find(const std::string& name);
 
     // Rows in the order given; Unsorted leaves them as they are.
-    void SortFileList(std::uint8_t order);
+    void SortFileList(SortOrderValue order);
 
     // The directory's description file, kept open for the archive job.
     DescriptionFile Descriptions;
@@ -67,7 +65,7 @@ private:
 // there are none) that is exactly the name of a file of the directory takes
 // that file; any other is split at blanks, "+" and ";" into patterns.
 // Ends the program with the directory's error code, 18 when no file matches,
-// or TooManyFilesCode. Sets the date separator.
+// or BuilderExitCode::TooManyFiles. Sets the date separator.
 std::unique_ptr<FileList> BuildFileList(const BuilderSettings& settings,
                                         const CountrySettings& country,
                                         PictureSeparators& separators);

@@ -1,26 +1,13 @@
 #include "builder/run_builder.h"
 
 #include "builder/archive_job.h"
+#include "builder/exit_codes.h"
 #include "builder/file_list.h"
 #include "services/program_exit.h"
 
-namespace {
-constexpr int UsageCode = 5;
-constexpr int PickWindowFailureCode = 210;
-
-// The command line ends the program only to ask for the usage help.
-BuilderSettings ReadCommandLine(BuilderRun& run) {
-    try {
-        return ParseCommandLine(run.Arguments, run.CurrentDir, run.IsDirectory, run.Country, run.Separators);
-    } catch (const ProgramExit& exit) {
-        run.Outcome.UsageRequested = exit.Code == UsageCode;
-        throw;
-    }
-}
-}  // namespace
-
 void RunBuilder(BuilderRun& run) {
-    const BuilderSettings settings = ReadCommandLine(run);
+    const BuilderSettings settings =
+        ParseCommandLine(run.Arguments, run.CurrentDir, run.IsDirectory, run.Country, run.Separators);
     run.Outcome.ArchiveName = settings.ArchiveName;
     run.Outcome.HeaderPath = settings.HeaderPath;
 
@@ -28,7 +15,7 @@ void RunBuilder(BuilderRun& run) {
 
     if (!settings.MarkAll) {
         if (run.Picker == nullptr)
-            EndProgram(PickWindowFailureCode);
+            EndProgram(BuilderExitCode::ScreenFailure);
         run.Picker->PickFiles(*list, settings);
     }
 

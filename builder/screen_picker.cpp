@@ -10,7 +10,7 @@ void ScreenPicker::PickFiles(FileList& list, const BuilderSettings& settings) {
     setup.RightHeading = settings.FirstArgumentLower;
     setup.Window.TextAttr = Context.StartAttr;
     setup.Window.ViewOnly = settings.ViewOnly;
-    setup.Window.ShowAlternate = settings.SortOrder == ByAField;
+    setup.Window.ShowAlternate = settings.SortOrder == SortOrderValue::ByAField;
     setup.Window.AlternateSwitch = true;
 
     FileListRows rows(list);

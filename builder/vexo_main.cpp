@@ -3,6 +3,7 @@
 #include <new>
 #include <optional>
 #include <utility>
+#include "builder/exit_codes.h"
 #include "builder/run_builder.h"
 #include "builder/screen_picker.h"
 #include "builder/vexo_shell_texts.h"
@@ -18,10 +19,6 @@
 #include "shell/usage_exit.h"
 
 namespace {
-// An exception that should never happen ends the program quietly with this code.
-constexpr int UnexpectedFailureCode = 255;
-constexpr int OutOfMemoryCode = 203;
-
 // Runs one stage; how it ends the program, or nothing when it returns.
 template <typename Stage>
 std::optional<ProgramExit> EndOf(Stage&& stage) {
@@ -31,9 +28,10 @@ std::optional<ProgramExit> EndOf(Stage&& stage) {
     } catch (const ProgramExit& exit) {
         return exit;
     } catch (const std::bad_alloc&) {
-        return ProgramExit(OutOfMemoryCode);
+        return ProgramExit(BuilderExitCode::OutOfMemory);
     } catch (...) {
-        return ProgramExit(UnexpectedFailureCode);
+        // An exception that should never happen ends the program quietly.
+        return ProgramExit(BuilderExitCode::UnexpectedFailure);
     }
 }
 
@@ -78,7 +76,7 @@ int main(int argc, char** argv) {
                                     return RunProgram(command, true, interpreter);
                                 };
                                 RunBuilder(run);
-                            }).value_or(ProgramExit(0));
+                            }).value_or(ProgramExit(BuilderExitCode::Success));
 
     // A termination signal: the files are gone already. No outcome line; the
     // terminal is handed back and the program ends by the signal, so that
@@ -96,7 +94,7 @@ int main(int argc, char** argv) {
     const int code = end.Code;
     const std::optional<int> exitEnd = EndCodeOf([&] {
         BuilderExit(
-            code, run.Outcome, [&] { RunUsageExit(shell, help); }, output);
+            end, run.Outcome, [&] { RunUsageExit(shell, help); }, output);
     });
     // The help pages that cannot be shown end the program with their own code.
     return exitEnd.value_or(code);

@@ -121,7 +121,7 @@ CentralEntry ReadCentralEntry(FileHandle& file,
     std::array<unsigned char, CentralHeaderSize> header{};
     ReadExactly(file, header.data(), header.size());
     if (!std::equal(CentralSignature.begin(), CentralSignature.end(), header.begin()))
-        EndProgram(99);
+        EndProgram(options.BadEntryCode);
 
     CentralEntry entry;
     entry.DosStamp = Word32(header.data() + 12);

@@ -13,6 +13,7 @@ struct ArchiveReaderOptions {
     bool BlankMorningMark = false;  // a time ending in "a" shows a blank there
     int OpenFailureCode = 8;        // open failed other than "path not found" / "drive not ready"
     int NoEndRecordCode = 9;        // no end record, or a directory spread over disks
+    int BadEntryCode = 99;          // a central entry without its signature
 };
 
 // The builder's reading: read/write open, dates "mm-dd-yy", times "hh:mm".
@@ -44,7 +45,7 @@ struct CentralEntry {
 std::uint16_t FindCentralDirectory(FileHandle& file, const std::string& path, const ArchiveReaderOptions& options);
 
 // Reads the entry at the file's position and leaves the file at the next one.
-// Ends the program with 99 for a wrong signature, 100 for a short read.
+// Ends the program with the options' BadEntryCode for a wrong signature, 100 for a short read.
 CentralEntry ReadCentralEntry(FileHandle& file,
                               const ArchiveReaderOptions& options,
                               const PictureSeparators& separators,

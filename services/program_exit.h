@@ -13,10 +13,20 @@ public:
     // A termination signal that ends the program once the way up has cleaned
     // up; 0 for an ordinary end. main writes no outcome and raises it again.
     int Signal = 0;
+    // The command line asked for the usage help: the exit procedure shows it
+    // instead of the code's line (a code may also stand for a host failure).
+    bool UsageRequested = false;
 };
 
 [[noreturn]] inline void EndProgram(int code) {
     throw ProgramExit(code);
+}
+
+// Ends the program with code and the usage help.
+[[noreturn]] inline void EndProgramWithUsage(int code) {
+    ProgramExit exit(code);
+    exit.UsageRequested = true;
+    throw exit;
 }
 
 // Ends the program because signal asked it to: the same way out as

@@ -29,7 +29,7 @@ HelpLibrary OpenHelpLibrary(ShellContext& context, const std::string& programDir
     std::string path;
     if (!FindOnPath(texts.HelpFileName, path, programDir, pathValue, false)) {
         context.Output.Write(texts.MissingHelpPrefix + ": Can't find help file.\n");
-        EndProgram(0);
+        EndProgram(MissingHelpExitCode);
     }
     std::string bytes;
     int status = ReadWholeFile(path, bytes);

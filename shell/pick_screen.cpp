@@ -27,6 +27,5 @@ PickOutcome RunPickScreen(ShellContext& context, const PickScreenSetup& setup, P
     terminal.Screen().Clear(startAttr);
     terminal.Show();
     terminal.Suspend();
-    return window->LastCommand() == static_cast<int>(PickCommand::Accept) ? PickOutcome::Accepted
-                                                                          : PickOutcome::Abandoned;
+    return window->LastCommand() == PickCommand::Accept ? PickOutcome::Accepted : PickOutcome::Abandoned;
 }

@@ -19,7 +19,7 @@
 // first argument in lower case, rows over its FileList (RowText(i, false):
 // the row text with the description, RowText(i, true): with the 'A' field;
 // HasAlternate = HasAField; SetMarked sets Marked), and the settings
-//   TextAttr = StartAttr, ViewOnly = -v, ShowAlternate = (SortOrder == 6),
+//   TextAttr = StartAttr, ViewOnly = -v, ShowAlternate = (SortOrder == ByAField),
 //   AlternateSwitch = true, HelpRequest empty.
 // The extractor passes the archive name and the target directory, its
 // member rows, AlternateSwitch = false and a HelpRequest that shows the help

@@ -93,7 +93,7 @@ bool PickWindow::ReportError(std::uint16_t code, const std::string& message) {
 }
 
 void PickWindow::Process() {
-    Last = 0;
+    Last = PickCommand::None;
     if (Count == 0) {
         // Nothing to pick from: the error is shown and the window ends.
         ReportError(NoItemsCode, "No items to pick");
@@ -122,13 +122,13 @@ void PickWindow::Process() {
         }
         PickCommand command = Keys.CommandFor(key);
         if (command == PickCommand::Accept || command == PickCommand::Abandon) {
-            Last = static_cast<int>(command);
+            Last = command;
             break;
         }
         Run(command, key);
         Draw();
     }
-    if (Last == static_cast<int>(PickCommand::Accept))
+    if (Last == PickCommand::Accept)
         for (std::size_t row = 0; row < Count; ++row)
             if (Marks[row])
                 Rows.SetMarked(row);

@@ -51,9 +51,9 @@ public:
     // Removes the window and puts back what it covered.
     void Erase();
 
-    // 3 after ENTER (or both mouse buttons), 4 after ESC (or the right
-    // button), 0 when an error ended the window.
-    int LastCommand() const { return Last; }
+    // Accept (3) after ENTER (or both mouse buttons), Abandon (4) after ESC
+    // (or the right button), None (0) when an error ended the window.
+    PickCommand LastCommand() const { return Last; }
 
     // State, for the caller and for tests (rows count from 0).
     std::size_t CurrentRow() const { return Current; }
@@ -95,7 +95,7 @@ private:
     bool Alternate;
     bool ClickPending = false;  // a click's mark does not move the highlight
     std::string Search;
-    int Last = 0;
+    PickCommand Last = PickCommand::None;
     bool Shown = false;
     CellBlock Covered;
     MousePoint MouseCell;

@@ -31,7 +31,7 @@ TEST(ParseCommandLine, SingleArchiveNameListsTheCurrentDirectory) {
     EXPECT_EQ(s.FileMask, "*.*");
     EXPECT_EQ(s.SearchPath, Cwd + "/*.*");
     EXPECT_EQ(s.HeaderPath, Cwd + "/*.*");
-    EXPECT_EQ(s.SortOrder, ByName);
+    EXPECT_EQ(s.SortOrder, SortOrderValue::ByName);
     EXPECT_FALSE(s.MarkAll || s.MoveFiles || s.ViewOnly);
     EXPECT_EQ(s.TimePicture, "hh:mm");
 }
@@ -108,18 +108,18 @@ TEST(ParseCommandLine, SortLetters) {
         SCOPED_TRACE(word);
         BuilderSettings s;
         ASSERT_EQ(ExitCodeOf([&] { s = Parse({word, "arc"}).Settings; }), -1);  // "h" here is a sort letter
-        EXPECT_EQ(s.SortOrder, order);
+        EXPECT_EQ(static_cast<int>(s.SortOrder), order);
         EXPECT_FALSE(s.MarkAll || s.MoveFiles || s.ViewOnly);  // the rest of the word is ignored
     }
-    EXPECT_EQ(Parse({"-ou", "-od", "arc"}).Settings.SortOrder, ByDate);  // the last word wins
+    EXPECT_EQ(Parse({"-ou", "-od", "arc"}).Settings.SortOrder, SortOrderValue::ByDate);  // the last word wins
 }
 
 TEST(ParseCommandLine, ViewOnlyForcesAFieldOrderAndTheNullDevice) {
     const BuilderSettings s = Parse({"-on", "-v", "arc"}).Settings;
     EXPECT_TRUE(s.ViewOnly);
-    EXPECT_EQ(s.SortOrder, ByAField);
+    EXPECT_EQ(s.SortOrder, SortOrderValue::ByAField);
     EXPECT_EQ(s.ArchiveName, "/dev/null");
-    EXPECT_EQ(Parse({"arc", "-v", "-os"}).Settings.SortOrder, ByAField);
+    EXPECT_EQ(Parse({"arc", "-v", "-os"}).Settings.SortOrder, SortOrderValue::ByAField);
 }
 
 TEST(ParseCommandLine, OptionLetters) {
@@ -227,8 +227,9 @@ TEST(ParseCommandLine, ClockOptionsAgainstTheCountry) {
     EXPECT_EQ(Parse({"-12", "arc"}, {}, clock24).Settings.TimePicture, "hh:mmt");
     EXPECT_EQ(Parse({"-24", "arc"}, {}, clock12).Settings.TimePicture, "hh:mm");
     EXPECT_EQ(Parse({"-24", "-12", "arc"}, {}, clock24).Settings.TimePicture, "hh:mmt");
-    EXPECT_EQ(Parse({"-1224", "arc"}, {}, clock12).Settings.ClockStyle, 1);  // the later pair wins
-    EXPECT_EQ(Parse({"-21", "arc"}, {}, clock12).Settings.ClockStyle, 0);
+    EXPECT_EQ(Parse({"-1224", "arc"}, {}, clock12).Settings.ClockStyle,
+              ClockStyleValue::Hours24);  // the later pair wins
+    EXPECT_EQ(Parse({"-21", "arc"}, {}, clock12).Settings.ClockStyle, ClockStyleValue::Country);
 
     CountrySettings dotted;
     dotted.TimeSeparator = ".";

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <cstdio>
+#include "builder/exit_codes.h"
 #include "builder/file_list.h"
 #include "platform/file_system.h"
 #include "tests/support/zip_records.h"
@@ -175,7 +176,7 @@ TEST_F(FileListTest, DescriptionsAttach) {
     EXPECT_EQ(entry("prog.exe").AField, "alt text");
     EXPECT_TRUE(list->HasAField);
     EXPECT_EQ(entry("a.c").LinePos, -1);
-    list->SortFileList(ByName);
+    list->SortFileList(SortOrderValue::ByName);
     ASSERT_EQ(list->GetRow(3).Name, "prog.exe");
     EXPECT_EQ(list->RowText(3).substr(38), "The program");
     EXPECT_EQ(list->RowText(3, true).substr(38), "alt text");
@@ -230,17 +231,19 @@ TEST_F(FileListTest, SortOrders) {
     WriteFile(Dir / "DESCRIPT.ION", descriptions);
     const auto list = Build();
     using Names = std::vector<std::string>;
-    list->SortFileList(ByName);
+    list->SortFileList(SortOrderValue::ByName);
     EXPECT_EQ(FileListTest::Names(*list), (Names{"a.yy", "b.zz", "c.xx", "d.xx"}));
-    list->SortFileList(ByExtension);
+    list->SortFileList(SortOrderValue::ByExtension);
     EXPECT_EQ(FileListTest::Names(*list), (Names{"c.xx", "d.xx", "a.yy", "b.zz"}));
-    list->SortFileList(ByDate);
+    list->SortFileList(SortOrderValue::ByDate);
     EXPECT_EQ(FileListTest::Names(*list), (Names{"d.xx", "b.zz", "c.xx", "a.yy"}));
-    list->SortFileList(BySize);  // a million before 999: the longer number has a digit where the shorter has a blank
+    list->SortFileList(
+        SortOrderValue::BySize);  // a million before 999: the longer number has a digit where the shorter has a blank
     EXPECT_EQ(FileListTest::Names(*list), (Names{"a.yy", "b.zz", "d.xx", "c.xx"}));
-    list->SortFileList(ByAField);
+    list->SortFileList(SortOrderValue::ByAField);
     EXPECT_EQ(FileListTest::Names(*list), (Names{"c.xx", "a.yy", "d.xx", "b.zz"}));
-    list->SortFileList(ByDescription);  // described files first, by description; the rest in no fixed order
+    list->SortFileList(
+        SortOrderValue::ByDescription);  // described files first, by description; the rest in no fixed order
     const Names byDescription = FileListTest::Names(*list);
     EXPECT_EQ((Names{byDescription[0], byDescription[1]}), (Names{"c.xx", "a.yy"}));
 
@@ -248,7 +251,7 @@ TEST_F(FileListTest, SortOrders) {
     list->GetRow(2).Order = 65535;
     list->GetRow(3).Order = 1;
     list->GetRow(4).Order = 300;
-    list->SortFileList(ArchiveOrder);
+    list->SortFileList(SortOrderValue::ArchiveOrder);
     EXPECT_EQ(list->GetRow(1).Order, 1);
     EXPECT_EQ(list->GetRow(4).Order, 65535);
 }
@@ -263,7 +266,7 @@ TEST_F(FileListTest, AtMost65535Files) {
     Settings.FileMask = "*.txt";
     EXPECT_EQ(Build()->Count(), MaxListedFiles);
     Settings.FileMask = "*.txt+*.dat";
-    EXPECT_EQ(BuildCode(), TooManyFilesCode);
+    EXPECT_EQ(BuildCode(), BuilderExitCode::TooManyFiles);
 }
 
 TEST_F(FileListTest, UnsortedKeepsTheDirectoryOrder) {
@@ -275,7 +278,7 @@ TEST_F(FileListTest, UnsortedKeepsTheDirectoryOrder) {
     for (const DirectoryEntry& file : directory)
         if (file.Name != "DESCRIPT.ION")
             expected.push_back(file.Name);
-    Settings.SortOrder = Unsorted;
+    Settings.SortOrder = SortOrderValue::Unsorted;
     EXPECT_EQ(Names(*Build()), expected);
 }
 

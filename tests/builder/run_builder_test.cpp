@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "builder/builder_exit.h"
+#include "builder/exit_codes.h"
 #include "builder/run_builder.h"
 #include "tests/support/zip_records.h"
 
@@ -24,7 +25,7 @@ TEST(OutcomeLine, EveryCodeOfTheTable) {
         {99, "VEXO: ZIPFILE may be corrupt - /w/ARC.zip"},
         {150, "VEXO: Disk write-protected"},
         {152, "VEXO: Drive not ready - /w/ARC.zip"},
-        {TooManyFilesCode, "VEXO: Too many files (more than 65535) - /w/*.xyz"},
+        {BuilderExitCode::TooManyFiles, "VEXO: Too many files (more than 65535) - /w/*.xyz"},
     };
     for (const auto& [code, line] : lines) {
         SCOPED_TRACE(code);
@@ -41,26 +42,27 @@ TEST(BuilderExit, WritesOneLineOrTheUsage) {
     const UsageHook usage = [&] { ++usageShown; };
 
     CapturedTextOutput out;
-    BuilderExit(6, outcome, usage, out);
+    BuilderExit(ProgramExit(6), outcome, usage, out);
     EXPECT_EQ(out.Text, "Error 2 when executing PKZIP in VEXO\n");
     EXPECT_EQ(out.Clears, 1);
 
     // 0 leaves the screen as it is; codes without a line still clear it.
     out = CapturedTextOutput();
-    BuilderExit(0, outcome, usage, out);
+    BuilderExit(ProgramExit(0), outcome, usage, out);
     EXPECT_EQ(out.Clears, 0);
-    BuilderExit(210, outcome, usage, out);
+    BuilderExit(ProgramExit(210), outcome, usage, out);
     EXPECT_EQ(out.Text, "");
     EXPECT_EQ(out.Clears, 1);
     EXPECT_EQ(usageShown, 0);
 
     // Access denied is code 5 too: no help for it, only the cleared screen.
-    BuilderExit(5, outcome, usage, out);
+    BuilderExit(ProgramExit(5), outcome, usage, out);
     EXPECT_EQ(usageShown, 0);
     EXPECT_EQ(out.Clears, 2);
 
-    outcome.UsageRequested = true;
-    BuilderExit(5, outcome, usage, out);
+    ProgramExit usageExit(5);
+    usageExit.UsageRequested = true;
+    BuilderExit(usageExit, outcome, usage, out);
     EXPECT_EQ(usageShown, 1);
     EXPECT_EQ(out.Clears, 2);
     EXPECT_EQ(out.Text, "");
@@ -95,16 +97,25 @@ protected:
         };
     }
 
-    int Start(const std::vector<std::string>& arguments) {
+    // How the run ended: the exit it threw, or code -1 when it returned.
+    ProgramExit End(const std::vector<std::string>& arguments) {
         Run.Arguments = arguments;
-        return ExitCodeOf([&] { RunBuilder(Run); });
+        try {
+            RunBuilder(Run);
+        } catch (const ProgramExit& exit) {
+            return exit;
+        }
+        return ProgramExit(-1);
     }
+
+    int Start(const std::vector<std::string>& arguments) { return End(arguments).Code; }
 };
 
 TEST_F(RunBuilderTest, WithoutAPickerTheListCannotBeShown) {
-    EXPECT_EQ(Start({"ARC"}), 210);
+    const ProgramExit end = End({"ARC"});
+    EXPECT_EQ(end.Code, 210);
+    EXPECT_FALSE(end.UsageRequested);
     EXPECT_TRUE(Commands.empty());
-    EXPECT_FALSE(Run.Outcome.UsageRequested);
     EXPECT_EQ(Run.Outcome.ArchiveName, Dir / "ARC.zip");
     EXPECT_EQ(Run.Outcome.HeaderPath, Dir / "*.*");
 }
@@ -137,9 +148,9 @@ TEST_F(RunBuilderTest, OnlyTheCommandLineAsksForTheUsage) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{}, std::vector<std::string>{"-ah", "arc"}, std::vector<std::string>{"arc", "-?"},
           std::vector<std::string>{"-a"}}) {
-        Run.Outcome = BuilderOutcome();
-        EXPECT_EQ(Start(arguments), 5);
-        EXPECT_TRUE(Run.Outcome.UsageRequested);
+        const ProgramExit end = End(arguments);
+        EXPECT_EQ(end.Code, 5);
+        EXPECT_TRUE(end.UsageRequested);
     }
 
     // A temporary directory that denies access: also 5.
@@ -147,9 +158,9 @@ TEST_F(RunBuilderTest, OnlyTheCommandLineAsksForTheUsage) {
     if (locked.empty())
         GTEST_SKIP() << "no directory here denies this user access";
     Run.TempDir = locked;
-    Run.Outcome = BuilderOutcome();
-    EXPECT_EQ(Start({"-a", "arc", "*.txt"}), 5);
-    EXPECT_FALSE(Run.Outcome.UsageRequested);
+    const ProgramExit denied = End({"-a", "arc", "*.txt"});
+    EXPECT_EQ(denied.Code, 5);
+    EXPECT_FALSE(denied.UsageRequested);
     EXPECT_TRUE(Commands.empty());
 }
 

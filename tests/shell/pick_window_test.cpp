@@ -273,7 +273,7 @@ TEST(PickWindowResult, EnterWritesMarksBackAndLeavesOthersAlone) {
     PickRun run(NumberedRows(5), {Key::Down, Key::Insert, Key::Down, Key::Insert, Key::Enter});
     run.Rows.Marked[0] = true;  // a flag the caller set before stays
     run.Process();
-    EXPECT_EQ(run.Window.LastCommand(), 3);
+    EXPECT_EQ(run.Window.LastCommand(), PickCommand::Accept);
     EXPECT_EQ(run.Rows.Marked, Bits("xx.x."));
     EXPECT_EQ(run.Rows.SetMarkedCalls, 2);
 }
@@ -282,7 +282,7 @@ TEST(PickWindowResult, EscapeLeavesEveryFlagAsItWas) {
     PickRun run(NumberedRows(5), {Key::Char('*'), Key::Escape});
     run.Rows.Marked[2] = true;
     run.Process();
-    EXPECT_EQ(run.Window.LastCommand(), 4);
+    EXPECT_EQ(run.Window.LastCommand(), PickCommand::Abandon);
     EXPECT_EQ(run.Rows.Marked, Bits("..x.."));
     EXPECT_EQ(run.Rows.SetMarkedCalls, 0);
 }
@@ -290,19 +290,19 @@ TEST(PickWindowResult, EscapeLeavesEveryFlagAsItWas) {
 TEST(PickWindowResult, BothButtonsAcceptAndTheRightButtonAbandons) {
     PickRun accept(NumberedRows(3), {Key::Insert, Key::MouseBoth});
     accept.Process();
-    EXPECT_EQ(accept.Window.LastCommand(), 3);
+    EXPECT_EQ(accept.Window.LastCommand(), PickCommand::Accept);
     EXPECT_EQ(accept.Rows.Marked, Bits("x.."));
 
     PickRun abandon(NumberedRows(3), {Key::Insert, Key::MouseRight});
     abandon.Process();
-    EXPECT_EQ(abandon.Window.LastCommand(), 4);
+    EXPECT_EQ(abandon.Window.LastCommand(), PickCommand::Abandon);
     EXPECT_EQ(abandon.Rows.Marked, Bits("..."));
 }
 
 TEST(PickWindowResult, EnterWithNothingMarkedAcceptsAnEmptySelection) {
     PickRun run(NumberedRows(3), {Key::Enter});
     run.Process();
-    EXPECT_EQ(run.Window.LastCommand(), 3);
+    EXPECT_EQ(run.Window.LastCommand(), PickCommand::Accept);
     EXPECT_EQ(run.Rows.SetMarkedCalls, 0);
 }
 
@@ -312,7 +312,7 @@ TEST(PickWindowResult, EmptyListShowsNoItemsAndEndsWithoutCommand) {
     PickWindow window(terminal, rows, 1, 3, 80, 25, {});
     terminal.AddKey(Key::Char('x'));
     window.Process();
-    EXPECT_EQ(window.LastCommand(), 0);
+    EXPECT_EQ(window.LastCommand(), PickCommand::None);
     EXPECT_EQ(terminal.Snapshots.back().RowText(25).substr(0, 44), "No items to pick, Press a key to continue...");
     EXPECT_EQ(terminal.Bells, 1);
     EXPECT_EQ(terminal.KeysLeft(), 0u);
