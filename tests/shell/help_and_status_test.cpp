@@ -260,7 +260,7 @@ TEST(BuiltHelpLibraries, HoldBothPagesOnTheStandardScreen) {
         const char* Other;
     } libraries[] = {{"vexo.hlp", "ZIPHELP", "UNZIPHLP"}, {"talmer.hlp", "UNZIPHLP", "ZIPHELP"}};
     for (const Library& library : libraries) {
-        std::ifstream in(std::string(TEST_BIN_DIR) + "/" + library.File, std::ios::binary);
+        std::ifstream in(BinDir() + "/" + library.File, std::ios::binary);
         ASSERT_TRUE(in) << library.File;
         std::ostringstream bytes;
         bytes << in.rdbuf();

@@ -15,6 +15,7 @@
 #include "shell/pick_screen.h"
 #include "shell/status_line.h"
 #include "shell/usage_exit.h"
+#include "tests/support/test_support.h"
 
 namespace {
 struct DemoRows : PickRowSource {
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
         ShellContext context{terminal, output, usage ? vexoTexts : talmerTexts, 0x07};
         HelpLibrary library;
         if (help || usage)
-            library = OpenHelpLibrary(context, DEMO_BIN_DIR "/", "");
+            library = OpenHelpLibrary(context, BinDir() + "/", "");
         if (usage) {
             RunUsageExit(context, library);
             return 5;
