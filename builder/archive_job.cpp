@@ -15,21 +15,16 @@
 
 namespace {
 
-void Check(int code) {
-    if (code != 0)
-        EndProgram(code);
-}
-
 void WriteLine(TextWriter& writer, const std::string& text) {
-    Check(writer.Write(text));
-    Check(writer.WriteLineEnd());
+    EndProgramOnFailure(writer.Write(text));
+    EndProgramOnFailure(writer.WriteLineEnd());
 }
 
 // Creates a unique temporary file and hands it to owner and writer.
 void CreateTempFile(const std::string& dir, const std::string& prefix, TemporaryFile& owner, TextWriter& writer) {
     FileHandle file;
     std::string path;
-    Check(file.CreateUnique(dir, prefix, ".tmp", path));
+    EndProgramOnFailure(file.CreateUnique(dir, prefix, ".tmp", path));
     owner.Own(path);
     writer.Attach(std::move(file));
 }
@@ -88,7 +83,7 @@ void RunArchiveJob(std::unique_ptr<FileList> list,
     std::string memberName;
     {
         FileHandle file;
-        Check(CreateMemberFile(context.MemberDir, context.Random, file, memberName));
+        EndProgramOnFailure(CreateMemberFile(context.MemberDir, context.Random, file, memberName));
         memberFile.Own(context.MemberDir + memberName);
         memberWriter.Attach(std::move(file));
     }
@@ -107,8 +102,9 @@ void RunArchiveJob(std::unique_ptr<FileList> list,
         WriteLine(listWriter, settings.SourceDir + PadRight(entry.Name, 12));
         WriteLine(commentWriter, entry.Description);
         if (ReadLongLine(*list, entry, line)) {
-            WriteDescriptionLine(memberWriter, line);
-            Check(memberWriter.WriteLineEnd());
+            if (!WriteDescriptionLine(memberWriter, line))
+                EndProgram(DosCode::WriteError);
+            EndProgramOnFailure(memberWriter.WriteLineEnd());
             anyLongLine = true;
         }
     }
@@ -116,9 +112,9 @@ void RunArchiveJob(std::unique_ptr<FileList> list,
         WriteLine(listWriter, memberName);
         WriteLine(commentWriter, LongDescriptionComment);
     }
-    Check(listWriter.Close());
-    Check(commentWriter.Close());
-    Check(memberWriter.Close());
+    EndProgramOnFailure(listWriter.Close());
+    EndProgramOnFailure(commentWriter.Close());
+    EndProgramOnFailure(memberWriter.Close());
 
     if (markedCount > 0) {
         ProgramCommand command;
@@ -132,9 +128,9 @@ void RunArchiveJob(std::unique_ptr<FileList> list,
         EndIfSignalled(termination);
     }
 
-    Check(RemoveTemporary(listFile));
-    Check(RemoveTemporary(commentFile));
-    Check(RemoveTemporary(memberFile));
+    EndProgramOnFailure(RemoveTemporary(listFile));
+    EndProgramOnFailure(RemoveTemporary(commentFile));
+    EndProgramOnFailure(RemoveTemporary(memberFile));
     EndIfSignalled(termination);
     if (zipErrorLevel != 0)
         EndProgram(BuilderExitCode::ArchiverFailed);

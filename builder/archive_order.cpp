@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <unordered_map>
 #include "services/archive_directory.h"
+#include "services/program_exit.h"
 #include "services/text_chars.h"
 
 void ApplyArchiveOrder(FileList& list,
@@ -25,7 +26,7 @@ void ApplyArchiveOrder(FileList& list,
         const CentralEntry member = ReadCentralEntry(archive, options, separators, device);
         firstPlace.emplace(LowerText(member.Name), static_cast<std::uint16_t>(place));
     }
-    archive.Close();
+    EndProgramOnFailure(archive.Close());
 
     for (std::size_t row = 1; row <= list.Count(); ++row) {
         FileEntry& entry = list.GetRow(row);

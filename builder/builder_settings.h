@@ -25,17 +25,13 @@ enum class ClockStyleValue : std::uint8_t {
 // What the command line chose. Built once by ParseCommandLine; every later
 // step only reads it.
 struct BuilderSettings {
-    // The archiver's options as one text, as they read on its command line
-    // (brace groups, "-m ", "-ac " and the archive path).
-    std::string ZipOptions = "-ac ";
-    // The same options as separate words, without the archive path: the
-    // command is built from words so that no path is ever split at a blank.
+    // The archiver's options (brace groups, "-m", "-ac") as separate words,
+    // without the archive path: the command is built from words so that no
+    // path is ever split at a blank.
     std::vector<std::string> ZipOptionWords{"-ac"};
     // Full path of the archive, in the case it was typed; "/dev/null" when
     // only viewing.
     std::string ArchiveName;
-    // While parsing, the joined file specification; afterwards SourceDir + "*.*".
-    std::string SearchPath = "*.*";
     std::string SourceDir;  // the directory listed, ending in "/"
     std::string FileMask;   // the masks, joined with "+" or ";"
     // The masks one text per argument, in the case typed: the second plain
@@ -52,8 +48,6 @@ struct BuilderSettings {
     bool ViewOnly = false;
     ClockStyleValue ClockStyle = ClockStyleValue::Country;
     std::string TimePicture;
-    unsigned PlainArgCount = 0;
-    bool OptionGroupClosed = false;
     // The first argument as typed, lower-cased: shown in the list's heading.
     std::string FirstArgumentLower;
 };

@@ -143,34 +143,28 @@ SortOrderValue SortOrderFromOption(const std::string& lowerWord, SortOrderValue 
     }
 }
 
-std::string CollectBraceOptions(const std::vector<std::string>& arguments,
-                                std::size_t& index,
-                                BuilderSettings& settings,
-                                std::vector<std::string>& words) {
+BraceGroup CollectBraceOptions(const std::vector<std::string>& arguments, std::size_t& index) {
     static const std::string accepted = "!3bekoqs";
-    settings.OptionGroupClosed = false;
-    std::string collected;
+    BraceGroup group;
     std::string word = arguments[index].substr(1);
     for (;;) {
         const std::size_t brace = word.find('}');
         if (brace != std::string::npos) {
-            settings.OptionGroupClosed = true;
+            group.Closed = true;
             word.resize(brace);
         }
         if (word.size() > 1 && IsOptionWord(word)) {
             const std::string second = LowerText(word.substr(1, 1));
-            if (second.size() == 1 && accepted.find(second[0]) != std::string::npos) {
-                collected += " " + word;
-                words.push_back(word);
-            }
+            if (second.size() == 1 && accepted.find(second[0]) != std::string::npos)
+                group.Words.push_back(word);
         }
         // A group that never closes ends with the last argument.
-        if (settings.OptionGroupClosed || index + 1 >= arguments.size())
+        if (group.Closed || index + 1 >= arguments.size())
             break;
         ++index;
         word = arguments[index];
     }
-    return collected + " ";
+    return group;
 }
 
 BuilderSettings ParseCommandLine(const std::vector<std::string>& arguments,
@@ -183,57 +177,56 @@ BuilderSettings ParseCommandLine(const std::vector<std::string>& arguments,
     BuilderSettings settings;
     settings.FirstArgumentLower = LowerText(arguments[0]);
 
+    // State of the parse only: the count of plain arguments and the file
+    // specification they join into.
+    unsigned plainArgCount = 0;
+    std::string searchPath = "*.*";
     std::string joined;  // what the further arguments added
     std::vector<std::string> furtherTexts;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const std::string lower = LowerText(argument);
         if (!lower.empty() && lower[0] == '{') {
-            std::vector<std::string> groupWords;
-            const std::string group = CollectBraceOptions(arguments, i, settings, groupWords);
-            settings.ZipOptions = group + settings.ZipOptions;
-            settings.ZipOptionWords.insert(settings.ZipOptionWords.begin(), groupWords.begin(), groupWords.end());
+            // A later group goes in front of what came before.
+            const BraceGroup group = CollectBraceOptions(arguments, i);
+            settings.ZipOptionWords.insert(settings.ZipOptionWords.begin(), group.Words.begin(), group.Words.end());
         } else if (IsOptionWord(lower)) {
             if (lower.size() > 1 && lower[1] == 'o')
                 settings.SortOrder = SortOrderFromOption(lower, settings.SortOrder);
             else
                 ReadOptionLetters(lower, settings);
         } else if (!argument.empty()) {
-            ++settings.PlainArgCount;
-            if (settings.PlainArgCount == 1) {
+            ++plainArgCount;
+            if (plainArgCount == 1) {
                 settings.ArchiveName = LexicalFullPath(WithZipExtension(argument), currentDir);
-                settings.ZipOptions += settings.ArchiveName;
-            } else if (settings.PlainArgCount == 2) {
-                settings.SearchPath = argument;
+            } else if (plainArgCount == 2) {
+                searchPath = argument;
             } else {
-                const std::size_t before = settings.SearchPath.size();
-                furtherTexts.push_back(JoinSpecification(arguments, i, settings.SearchPath));
-                joined += settings.SearchPath.substr(before);
+                const std::size_t before = searchPath.size();
+                furtherTexts.push_back(JoinSpecification(arguments, i, searchPath));
+                joined += searchPath.substr(before);
             }
         }
     }
     // Options alone, or a brace group that took every argument: no archive
     // to make, so the command line is a request for the usage help.
-    if (settings.PlainArgCount == 0)
+    if (plainArgCount == 0)
         EndProgramWithUsage(BuilderExitCode::UsageRequest);
 
-    settings.SearchPath = LexicalFullPath(settings.SearchPath, currentDir);
-    if (settings.SearchPath.back() != '/' && isDirectory(settings.SearchPath))
-        settings.SearchPath += '/';
-    const std::size_t slash = settings.SearchPath.rfind('/');
-    settings.SourceDir = settings.SearchPath.substr(0, slash + 1);
-    const std::string maskPart = settings.SearchPath.substr(slash + 1);
+    searchPath = LexicalFullPath(searchPath, currentDir);
+    if (searchPath.back() != '/' && isDirectory(searchPath))
+        searchPath += '/';
+    const std::size_t slash = searchPath.rfind('/');
+    settings.SourceDir = searchPath.substr(0, slash + 1);
+    const std::string maskPart = searchPath.substr(slash + 1);
     settings.MaskTexts = MaskTextsOf(maskPart, joined, furtherTexts);
     settings.FileMask = LowerText(maskPart);
     if (settings.FileMask.empty())
         settings.FileMask = "*.*";
-    settings.SearchPath = settings.SourceDir + "*.*";
     settings.HeaderPath = settings.SourceDir + settings.FileMask;
 
-    if (settings.MoveFiles) {
-        settings.ZipOptions = "-m " + settings.ZipOptions;
+    if (settings.MoveFiles)
         settings.ZipOptionWords.insert(settings.ZipOptionWords.begin(), "-m");
-    }
     if (settings.ViewOnly) {
         settings.ArchiveName = "/dev/null";
         settings.SortOrder = SortOrderValue::ByAField;

@@ -19,14 +19,15 @@ BuilderSettings ParseCommandLine(const std::vector<std::string>& arguments,
                                  const CountrySettings& country,
                                  PictureSeparators& separators);
 
+// One brace group of archiver options.
+struct BraceGroup {
+    std::vector<std::string> Words;  // the accepted options
+    bool Closed = false;             // a "}" ended it (else the last argument did)
+};
+
 // Reads the brace group that starts at arguments[index]; index is left on the
-// argument that closed it (the last argument when none does). Returns the
-// group's accepted options as text (each after a blank, one blank at the end)
-// and appends them to words.
-std::string CollectBraceOptions(const std::vector<std::string>& arguments,
-                                std::size_t& index,
-                                BuilderSettings& settings,
-                                std::vector<std::string>& words);
+// argument that closed it (the last argument when none does).
+BraceGroup CollectBraceOptions(const std::vector<std::string>& arguments, std::size_t& index);
 
 // name with ".zip" added when its last component has no extension.
 std::string WithZipExtension(const std::string& name);

@@ -13,4 +13,4 @@ std::string RandomMemberName(std::mt19937& random);
 // Creates a new member file dir + RandomMemberName() exclusively: a name that
 // is taken draws another, so an existing file is never touched. name receives
 // the name without dir. 0 or a DOS code.
-int CreateMemberFile(const std::string& dir, std::mt19937& random, FileHandle& file, std::string& name);
+[[nodiscard]] int CreateMemberFile(const std::string& dir, std::mt19937& random, FileHandle& file, std::string& name);

@@ -37,75 +37,60 @@ int WriteErrorFromErrno(int err) {
 }  // namespace
 
 FileHandle::~FileHandle() {
-    Close();
+    (void)Close();
 }
 
 FileHandle::FileHandle(FileHandle&& other) noexcept : Fd(std::exchange(other.Fd, -1)) {}
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     if (this != &other) {
-        Close();
+        (void)Close();
         Fd = std::exchange(other.Fd, -1);
     }
     return *this;
 }
 
-int FileHandle::OpenForReading(const std::string& path) {
-    Close();
-    const int fd = OpenRetrying(path, O_RDONLY, 0);
+int FileHandle::OpenWith(const std::string& path, int flags, unsigned mode) {
+    (void)Close();
+    const int fd = OpenRetrying(path, flags, static_cast<mode_t>(mode));
     if (fd < 0)
         return DosErrorFromErrno(errno, path);
-    // A directory opens on this host but cannot be read as a file.
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        return DosErrorFromErrno(EISDIR, path);
-    }
     Fd = fd;
     return DosCode::Success;
+}
+
+int FileHandle::OpenForReading(const std::string& path) {
+    const int code = OpenWith(path, O_RDONLY, 0);
+    // A directory opens on this host but cannot be read as a file.
+    struct stat info {};
+    if (code == DosCode::Success && ::fstat(Fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        (void)Close();
+        return DosErrorFromErrno(EISDIR, path);
+    }
+    return code;
 }
 
 int FileHandle::OpenForReadWrite(const std::string& path) {
-    Close();
-    const int fd = OpenRetrying(path, O_RDWR, 0);
-    if (fd < 0)
-        return DosErrorFromErrno(errno, path);
-    Fd = fd;
-    return DosCode::Success;
+    return OpenWith(path, O_RDWR, 0);
 }
 
 int FileHandle::CreateTruncate(const std::string& path) {
-    Close();
-    const int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd < 0)
-        return DosErrorFromErrno(errno, path);
-    Fd = fd;
-    return DosCode::Success;
+    return OpenWith(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
 }
 
 int FileHandle::OpenForAppend(const std::string& path) {
-    Close();
-    const int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_APPEND, 0666);
-    if (fd < 0)
-        return DosErrorFromErrno(errno, path);
-    Fd = fd;
-    return DosCode::Success;
+    return OpenWith(path, O_WRONLY | O_CREAT | O_APPEND, 0666);
 }
 
 int FileHandle::CreateExclusive(const std::string& path) {
-    Close();
-    const int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
-    if (fd < 0)
-        return DosErrorFromErrno(errno, path);
-    Fd = fd;
-    return DosCode::Success;
+    return OpenWith(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
 }
 
 int FileHandle::CreateUnique(const std::string& dir,
                              const std::string& prefix,
                              const std::string& suffix,
                              std::string& path) {
-    Close();
+    (void)Close();
     const std::string pattern = dir + prefix + "XXXXXX" + suffix;
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');

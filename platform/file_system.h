@@ -12,7 +12,7 @@ struct DirectoryEntry {
 // The regular files of dir (a symlink to a regular file counts), without
 // directories and without names beginning with ".". Returns 0 or a DOS code
 // (3 when dir does not exist or is no directory).
-int ListRegularFiles(const std::string& dir, std::vector<DirectoryEntry>& out);
+[[nodiscard]] int ListRegularFiles(const std::string& dir, std::vector<DirectoryEntry>& out);
 
 // A directory that exists and can be entered (search permission). Does not
 // change the current directory.
@@ -27,8 +27,8 @@ bool PathExists(const std::string& path);        // anything, also a dangling sy
 std::string RunningProgramDirectory();
 
 // Return 0 or a DOS code. RenameFile replaces an existing target in one step.
-int RemoveFile(const std::string& path);
-int RenameFile(const std::string& from, const std::string& to);
+[[nodiscard]] int RemoveFile(const std::string& path);
+[[nodiscard]] int RenameFile(const std::string& from, const std::string& to);
 
 // Flushes dir's entries (a rename or a new file in it) to the disk. 0 or a DOS code.
 int SyncDirectory(const std::string& dir);

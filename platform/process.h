@@ -8,4 +8,4 @@
 // DOS code of the load failure when it could not be started (2 not found,
 // 5 no permission, 8 no memory, 11 not a program); otherwise its exit status,
 // or 128 + the signal number when a signal ended it.
-int SpawnAndWait(const std::vector<std::string>& argv);
+[[nodiscard]] int SpawnAndWait(const std::vector<std::string>& argv);

@@ -14,11 +14,6 @@ constexpr std::size_t CentralHeaderSize = 46;
 constexpr std::array<unsigned char, 4> EndSignature{0x50, 0x4B, 0x05, 0x06};
 constexpr std::array<unsigned char, 4> CentralSignature{0x50, 0x4B, 0x01, 0x02};
 
-void Check(int code) {
-    if (code != 0)
-        EndProgram(code);
-}
-
 std::uint16_t Word16(const unsigned char* bytes) {
     return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
 }
@@ -33,7 +28,7 @@ void ReadExactly(FileHandle& file, unsigned char* buffer, std::size_t count) {
     std::size_t total = 0;
     while (total < count) {
         std::size_t got = 0;
-        Check(file.Read(buffer + total, count - total, got));
+        EndProgramOnFailure(file.Read(buffer + total, count - total, got));
         if (got == 0)
             EndProgram(DosCode::ReadError);
         total += got;
@@ -49,7 +44,7 @@ std::string ReadText(FileHandle& file, std::size_t count) {
 
 void SeekTo(FileHandle& file, std::int64_t offset) {
     std::int64_t position = 0;
-    Check(file.Seek(offset, position));
+    EndProgramOnFailure(file.Seek(offset, position));
 }
 
 }  // namespace
@@ -84,7 +79,7 @@ std::uint16_t FindCentralDirectory(FileHandle& file, const std::string& path, co
         EndProgram(options.OpenFailureCode);
 
     std::int64_t size = 0;
-    Check(file.Size(size));
+    EndProgramOnFailure(file.Size(size));
     std::vector<unsigned char> buffer;
     std::int64_t window = 0;
     std::int64_t found = -1;  // offset of the end record inside the window
@@ -132,7 +127,7 @@ CentralEntry ReadCentralEntry(FileHandle& file,
 
     entry.Name = ReadText(file, nameLength);
     std::int64_t position = 0;
-    Check(file.Position(position));
+    EndProgramOnFailure(file.Position(position));
     SeekTo(file, position + extraLength);
     // The whole comment is read so that the next entry is found, however
     // little of it the line can hold.

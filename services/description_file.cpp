@@ -5,6 +5,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/file_system.h"
+#include "services/program_exit.h"
 #include "services/text_chars.h"
 
 namespace {
@@ -36,12 +37,18 @@ std::string CutBytes(const std::string& text, std::size_t limit) {
     return text.substr(0, pos);
 }
 
-std::string Content(const DescriptionLine& line) {
-    return line.substr(0, LineLength(line));
+void LineDeleteAt(DescriptionLine& line, std::size_t offset, std::size_t count) {
+    if (offset < line.size())
+        line.erase(offset, count);
 }
 
-std::size_t Offset(std::size_t found) {
-    return found == std::string::npos ? NotFound : found;
+void LineInsertAt(DescriptionLine& line, const std::string& text, std::size_t offset) {
+    line.insert(std::min(offset, line.size()), text);
+    line = CutBytes(line, MaxLineLength);
+}
+
+void LineAppend(DescriptionLine& line, const std::string& text) {
+    line = CutBytes(line + text, MaxLineLength);
 }
 
 // Where a line's name stands. A quoted name lies between the quotes; the
@@ -100,7 +107,8 @@ void ReadDescriptionLine(TextReader& file, DescriptionLine& line) {
     const std::size_t keep = MaxReadLength + 4;
     bool ended = false;  // a zero byte ends the text of the line
     for (;;) {
-        const char c = file.ReadChar();
+        char c = 0;
+        EndProgramOnFailure(file.ReadChar(c));
         if (IsLineEnd(c))
             break;
         if (ended)
@@ -117,15 +125,17 @@ void ReadDescriptionLine(TextReader& file, DescriptionLine& line) {
 
     // A second line-end character right after the first belongs to the same line end.
     const std::int64_t position = file.LinePosition();
-    const char next = file.ReadChar();
-    if (!IsLineEnd(next))
-        file.SeekLine(position);
+    char next = 0;
+    EndProgramOnFailure(file.ReadChar(next));
+    // The step back stays inside the buffered window; should it fail, the
+    // next line would lose its first byte.
+    if (!IsLineEnd(next) && !file.SeekLine(position))
+        EndProgram(DosCode::ReadError);
 }
 
 bool WriteDescriptionLine(TextWriter& file, const DescriptionLine& line) {
-    const std::string text = Content(line);
-    for (std::size_t pos = 0; pos < text.size(); pos += WriteChunk) {
-        if (file.Write(text.substr(pos, WriteChunk)) != DosCode::Success)
+    for (std::size_t pos = 0; pos < line.size(); pos += WriteChunk) {
+        if (file.Write(line.substr(pos, WriteChunk)) != DosCode::Success)
             return false;
     }
     return true;
@@ -140,7 +150,7 @@ int CreateTextForWriting(TextWriter& file, const std::string& name) {
 }
 
 bool FindField(const DescriptionLine& line, char code, std::size_t& start, std::size_t& length) {
-    const std::string text = Content(line);
+    const std::string& text = line;
     if (code == NameField) {
         const NameToken name = FindName(text);
         if (!name.Valid)
@@ -178,7 +188,6 @@ std::string GetField(const DescriptionLine& line, char code) {
 }
 
 void SetField(DescriptionLine& line, char code, const std::string& text) {
-    line.resize(LineLength(line));
     std::size_t start = 0, length = 0;
     const bool found = FindField(line, code, start, length);
     if (code == NameField) {
@@ -196,13 +205,13 @@ void SetField(DescriptionLine& line, char code, const std::string& text) {
         const NameToken name = FindName(line);
         LineInsertAt(line, " " + text, name.Valid ? name.End : 0);
     } else {
-        line = LineAppend(line, std::string{FieldMark, code});
-        line = LineAppend(line, text);
+        LineAppend(line, std::string{FieldMark, code});
+        LineAppend(line, text);
     }
 }
 
 bool IsLongLine(const DescriptionLine& line) {
-    if (Content(line).find(FieldMark) != std::string::npos)
+    if (line.find(FieldMark) != std::string::npos)
         return true;
     return CharCount(GetField(line, DescriptionField)) >= LongDescriptionChars;
 }
@@ -211,45 +220,6 @@ std::string NameForLine(const std::string& name) {
     if (name.find(' ') == std::string::npos)
         return name;
     return Quote + name + Quote;
-}
-
-std::size_t LineLength(const DescriptionLine& line) {
-    const std::size_t zero = line.find('\0');
-    return zero == std::string::npos ? line.size() : zero;
-}
-
-std::size_t LineSearch(const DescriptionLine& line, const std::string& text) {
-    if (text.empty())
-        return NotFound;
-    return Offset(Content(line).find(text));
-}
-
-std::string LineToText(const DescriptionLine& line, std::size_t offset) {
-    const std::size_t length = LineLength(line);
-    if (offset >= length)
-        return {};
-    return CutChars(line.substr(offset, length - offset), MaxFieldChars);
-}
-
-void LineDeleteAt(DescriptionLine& line, std::size_t offset, std::size_t count) {
-    line.resize(LineLength(line));
-    if (offset >= line.size())
-        return;
-    if (count >= line.size() - offset) {
-        line.resize(offset);
-    } else {
-        line.erase(offset, count);
-    }
-}
-
-void LineInsertAt(DescriptionLine& line, const std::string& text, std::size_t offset) {
-    line.resize(LineLength(line));
-    line.insert(std::min(offset, line.size()), text);
-    line = CutBytes(line, MaxLineLength);
-}
-
-DescriptionLine LineAppend(const DescriptionLine& line, const std::string& text) {
-    return CutBytes(Content(line) + text, MaxLineLength);
 }
 
 std::string DescriptionFilePath(const std::string& dir) {

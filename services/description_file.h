@@ -15,7 +15,6 @@ constexpr std::size_t MaxNameLength = 255;
 constexpr char FieldMark = '\x04';
 constexpr char NameField = '\0';
 constexpr char DescriptionField = ' ';
-constexpr std::size_t NotFound = 65535;
 
 struct DescriptionFile {
     TextReader Reader;
@@ -27,16 +26,18 @@ void CloseDescriptionFile(DescriptionFile& file);
 
 // The next line without its line end. CR, LF and Ctrl-Z end a line; a pair of
 // line-end characters counts as one. A line longer than 4095 bytes is cut and
-// the rest skipped up to its line end; a zero byte ends the line's text.
-// An I/O error ends the program with its code.
+// the rest skipped up to its line end; a zero byte ends the line's text, so
+// no line read holds one. An I/O error ends the program with its code.
 void ReadDescriptionLine(TextReader& file, DescriptionLine& line);
 // Writes the line without a line end; false on the first failing chunk.
-bool WriteDescriptionLine(TextWriter& file, const DescriptionLine& line);
+[[nodiscard]] bool WriteDescriptionLine(TextWriter& file, const DescriptionLine& line);
 
-int OpenTextForReading(TextReader& file, const std::string& name);
-int CreateTextForWriting(TextWriter& file, const std::string& name);
+[[nodiscard]] int OpenTextForReading(TextReader& file, const std::string& name);
+[[nodiscard]] int CreateTextForWriting(TextWriter& file, const std::string& name);
 
-// Field operations. Offsets are 0-based.
+// Field operations. Offsets are 0-based. Every byte of a line counts, a zero
+// byte too. A line never grows past MaxLineLength bytes, nor is a character
+// split to keep it there.
 bool FindField(const DescriptionLine& line, char code, std::size_t& start, std::size_t& length);
 std::string GetField(const DescriptionLine& line, char code);  // cut to 255 characters
 void SetField(DescriptionLine& line, char code, const std::string& text);
@@ -44,14 +45,6 @@ bool IsLongLine(const DescriptionLine& line);
 
 // The name as it stands in a line: in double quotes when it holds a blank.
 std::string NameForLine(const std::string& name);
-
-// Buffer primitives.
-std::size_t LineLength(const DescriptionLine& line);
-std::size_t LineSearch(const DescriptionLine& line, const std::string& text);
-std::string LineToText(const DescriptionLine& line, std::size_t offset);
-void LineDeleteAt(DescriptionLine& line, std::size_t offset, std::size_t count);
-void LineInsertAt(DescriptionLine& line, const std::string& text, std::size_t offset);
-DescriptionLine LineAppend(const DescriptionLine& line, const std::string& text);
 
 // The description file of dir (ending in "/"): an existing file whose name is
 // "descript.ion" in any case, else dir + "DESCRIPT.ION".

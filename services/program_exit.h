@@ -22,6 +22,12 @@ public:
     throw ProgramExit(code);
 }
 
+// Ends the program with code unless it is 0 (success).
+inline void EndProgramOnFailure(int code) {
+    if (code != 0)
+        EndProgram(code);
+}
+
 // Ends the program with code and the usage help.
 [[noreturn]] inline void EndProgramWithUsage(int code) {
     ProgramExit exit(code);

@@ -26,4 +26,4 @@ std::string QuoteForShell(const std::string& word);
 // "-c" and the quoted words, with "<" InputFile when given. Direct: Words[0] is
 // the program's path and the words are its argument vector. Result: 0, the
 // DOS load code, or the program's non-zero exit status (128 + signal).
-int RunProgram(const ProgramCommand& command, bool throughInterpreter, const std::string& interpreter);
+[[nodiscard]] int RunProgram(const ProgramCommand& command, bool throughInterpreter, const std::string& interpreter);

@@ -3,8 +3,9 @@
 #include "platform/file_system.h"
 
 TemporaryFile::~TemporaryFile() {
+    // On the way out nothing is left to report a failure to.
     if (!Owned.empty())
-        RemoveFile(Owned);
+        (void)RemoveFile(Owned);
 }
 
 int TemporaryFile::Remove() {

@@ -15,7 +15,7 @@ public:
     void Own(std::string path) { Owned = std::move(path); }
     const std::string& Path() const { return Owned; }
     // Removes the file now; 0 or a DOS code. Afterwards nothing is owned.
-    int Remove();
+    [[nodiscard]] int Remove();
     // The file went elsewhere (renamed into place): nothing is owned any more.
     void Release() { Owned.clear(); }
 

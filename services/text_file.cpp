@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "platform/dos_error.h"
-#include "services/program_exit.h"
 
 namespace {
 
@@ -23,39 +22,44 @@ int TextReader::Open(const std::string& path) {
 }
 
 void TextReader::Close() {
-    File.Close();
+    // Closing a file only read loses nothing.
+    (void)File.Close();
     BufferPos = 0;
     BufferEnd = 0;
     HandlePos = 0;
+    Failure = 0;
 }
 
-// Reads the next block behind the buffered one; false at the end of the file.
-bool TextReader::Fill() {
+int TextReader::Fill() {
     if (!File.IsOpen())
-        EndProgram(DosCode::FileNotOpen);
+        return Failure = DosCode::FileNotOpen;
     std::size_t got = 0;
     const int code = File.Read(Buffer.data(), Buffer.size(), got);
     if (code != DosCode::Success)
-        EndProgram(code);
+        return Failure = code;
     // At the end the old block stays, so that lines in it can still be revisited.
     if (got == 0)
-        return false;
+        return DosCode::Success;
     HandlePos += static_cast<std::int64_t>(got);
     BufferPos = 0;
     BufferEnd = got;
-    return true;
+    return DosCode::Success;
 }
 
 bool TextReader::AtEnd() {
-    if (BufferPos == BufferEnd && !Fill())
+    if (BufferPos == BufferEnd && Fill() == DosCode::Success && BufferPos == BufferEnd)
         return true;
-    return Buffer[BufferPos] == CtrlZ;
+    return Failure == DosCode::Success && Buffer[BufferPos] == CtrlZ;
 }
 
-char TextReader::ReadChar() {
-    if (BufferPos == BufferEnd && !Fill())
-        return CtrlZ;
-    return Buffer[BufferPos++];
+int TextReader::ReadChar(char& c) {
+    c = CtrlZ;
+    if (BufferPos == BufferEnd && Failure == DosCode::Success && Fill() == DosCode::Success && BufferPos == BufferEnd)
+        return DosCode::Success;
+    if (Failure != DosCode::Success)
+        return std::exchange(Failure, DosCode::Success);
+    c = Buffer[BufferPos++];
+    return DosCode::Success;
 }
 
 std::int64_t TextReader::LinePosition() const {
@@ -84,26 +88,26 @@ bool TextReader::SeekLine(std::int64_t offset) {
 
 TextWriter::~TextWriter() {
     if (File.IsOpen())
-        Close();
+        (void)Close();
 }
 
 int TextWriter::Create(const std::string& path) {
     if (File.IsOpen())
-        Close();
+        (void)Close();
     Pending.clear();
     return File.CreateTruncate(path);
 }
 
 int TextWriter::Append(const std::string& path) {
     if (File.IsOpen())
-        Close();
+        (void)Close();
     Pending.clear();
     return File.OpenForAppend(path);
 }
 
 void TextWriter::Attach(FileHandle file) {
     if (File.IsOpen())
-        Close();
+        (void)Close();
     Pending.clear();
     File = std::move(file);
 }

@@ -25,11 +25,9 @@ Parsed Parse(const std::vector<std::string>& args,
 TEST(ParseCommandLine, SingleArchiveNameListsTheCurrentDirectory) {
     const BuilderSettings s = Parse({"arc"}).Settings;
     EXPECT_EQ(s.ArchiveName, Cwd + "/arc.zip");
-    EXPECT_EQ(s.ZipOptions, "-ac " + Cwd + "/arc.zip");
     EXPECT_EQ(s.ZipOptionWords, (std::vector<std::string>{"-ac"}));
     EXPECT_EQ(s.SourceDir, Cwd + "/");
     EXPECT_EQ(s.FileMask, "*.*");
-    EXPECT_EQ(s.SearchPath, Cwd + "/*.*");
     EXPECT_EQ(s.HeaderPath, Cwd + "/*.*");
     EXPECT_EQ(s.SortOrder, SortOrderValue::ByName);
     EXPECT_FALSE(s.MarkAll || s.MoveFiles || s.ViewOnly);
@@ -58,18 +56,15 @@ TEST(ParseCommandLine, ZipExtensionRule) {
 TEST(ParseCommandLine, BraceGroupsGoInFrontOfWhatCameBefore) {
     const BuilderSettings s = Parse({"arc", "{-ex", "-P}", "{-k}"}).Settings;
     const std::string archive = Cwd + "/arc.zip";
-    EXPECT_EQ(s.ZipOptions, " -k  -ex -ac " + archive);
     EXPECT_EQ(s.ZipOptionWords, (std::vector<std::string>{"-k", "-ex", "-ac"}));
-    EXPECT_TRUE(s.OptionGroupClosed);
+    EXPECT_EQ(s.ArchiveName, archive);
     EXPECT_EQ(s.FileMask, "*.*");  // the group's words are not file masks
 
     const BuilderSettings moved = Parse({"-m", "arc", "{-ex", "-P}", "{-k}"}).Settings;
-    EXPECT_EQ(moved.ZipOptions, "-m  -k  -ex -ac " + archive);
     EXPECT_EQ(moved.ZipOptionWords, (std::vector<std::string>{"-m", "-k", "-ex", "-ac"}));
 
     // A group before the archive name still stands before "-ac".
     const BuilderSettings before = Parse({"{-s", "-b/tmp/my dir}", "arc"}).Settings;
-    EXPECT_EQ(before.ZipOptions, " -s -b/tmp/my dir -ac " + archive);
     EXPECT_EQ(before.ZipOptionWords, (std::vector<std::string>{"-s", "-b/tmp/my dir", "-ac"}));
 }
 
@@ -78,13 +73,19 @@ TEST(ParseCommandLine, BraceGroupFilterKeepsOnlyArchiverOptions) {
     const BuilderSettings s =
         Parse({"{-!", "-3", "-B.", "-EX", "-K", "-o", "-q", "-sPw", "-x", "-", "/k", "k}", "arc"}).Settings;
     EXPECT_EQ(s.ZipOptionWords, (std::vector<std::string>{"-!", "-3", "-B.", "-EX", "-K", "-o", "-q", "-sPw", "-ac"}));
-    EXPECT_EQ(Parse({"{}", "arc"}).Settings.ZipOptions, " -ac " + Cwd + "/arc.zip");
+    EXPECT_EQ(Parse({"{}", "arc"}).Settings.ZipOptionWords, (std::vector<std::string>{"-ac"}));
 }
 
 TEST(ParseCommandLine, UnclosedBraceGroupEndsAtTheLastArgument) {
     const BuilderSettings s = Parse({"arc", "{-ex", "-k"}).Settings;
-    EXPECT_EQ(s.ZipOptions, " -ex -k -ac " + Cwd + "/arc.zip");
-    EXPECT_FALSE(s.OptionGroupClosed);
+    EXPECT_EQ(s.ZipOptionWords, (std::vector<std::string>{"-ex", "-k", "-ac"}));
+    std::size_t index = 1;
+    const BraceGroup group = CollectBraceOptions({"arc", "{-ex", "-k"}, index);
+    EXPECT_FALSE(group.Closed);
+    EXPECT_EQ(index, 2u);
+    index = 0;
+    EXPECT_TRUE(CollectBraceOptions({"{-ex", "-k}", "arc"}, index).Closed);
+    EXPECT_EQ(index, 1u);
 }
 
 TEST(ParseCommandLine, NoArchiveNameIsAUsageRequest) {
@@ -128,7 +129,8 @@ TEST(ParseCommandLine, OptionLetters) {
     EXPECT_TRUE(s.MoveFiles);
     EXPECT_TRUE(s.ViewOnly);
     EXPECT_EQ(s.FirstArgumentLower, "-amv");
-    EXPECT_EQ(Parse({"-a", "-z", "arc"}).Settings.ZipOptions, "-ac " + Cwd + "/arc.zip");  // unknown letters ignored
+    EXPECT_EQ(Parse({"-a", "-z", "arc"}).Settings.ZipOptionWords,
+              (std::vector<std::string>{"-ac"}));  // unknown letters ignored
 }
 
 TEST(ParseCommandLine, HelpAndNoArgumentsEndWithUsage) {
@@ -203,7 +205,6 @@ TEST(ParseCommandLine, DirectoryAsSecondArgument) {
     BuilderSettings s = Parse({"arc", "docs"}, dirs).Settings;
     EXPECT_EQ(s.SourceDir, Cwd + "/docs/");
     EXPECT_EQ(s.FileMask, "*.*");
-    EXPECT_EQ(s.SearchPath, Cwd + "/docs/*.*");
     EXPECT_EQ(s.HeaderPath, Cwd + "/docs/*.*");
 
     s = Parse({"arc", "/srv/My Files"}, dirs).Settings;

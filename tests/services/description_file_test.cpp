@@ -234,7 +234,6 @@ TEST(DescriptionFile, GetFieldCutsTo255Characters) {
     EXPECT_TRUE(IsLongLine(ascii));
     const std::string utf8 = "a.b " + Repeat("\xC3\xA4", 300);
     EXPECT_EQ(GetField(utf8, DescriptionField), Repeat("\xC3\xA4", 255));
-    EXPECT_EQ(GetField(ascii, DescriptionField), LineToText(ascii, 4));
 }
 
 TEST(DescriptionFile, IsLongLineCountsCharacters) {
@@ -281,17 +280,16 @@ TEST(DescriptionFile, SetFieldReplacesOrAdds) {
 }
 
 TEST(DescriptionFile, LinesNeverPassMaxLineLength) {
-    DescriptionLine line(4000, 'x');
-    LineInsertAt(line, std::string(200, 'y'), 10);
+    // A new description in front of a field: the line is cut at its end.
+    DescriptionLine line = "a.b" + Mark + "A" + std::string(4000, 'x');
+    SetField(line, DescriptionField, std::string(200, 'y'));
     ASSERT_EQ(line.size(), MaxLineLength);
-    EXPECT_EQ(line.substr(0, 10), std::string(10, 'x'));
-    EXPECT_EQ(line.substr(10, 200), std::string(200, 'y'));
+    EXPECT_EQ(line.substr(0, 204), "a.b " + std::string(200, 'y'));
 
-    line = std::string(4095, 'x');
-    LineInsertAt(line, "\xC3\xA4", 9999);  // past the end appends; half a character is not kept
-    EXPECT_EQ(line, std::string(4095, 'x'));
-
-    EXPECT_EQ(LineAppend(std::string(4090, 'x'), std::string(10, 'z')).size(), MaxLineLength);
+    // Half a character is not kept.
+    line = "a.b " + std::string(4090, 'd');
+    SetField(line, 'A', "\xC3\xA4");
+    EXPECT_EQ(line, "a.b " + std::string(4090, 'd') + Mark + "A");
 
     line = "a.b " + std::string(4000, 'd');
     SetField(line, 'A', std::string(200, 'q'));
@@ -299,29 +297,17 @@ TEST(DescriptionFile, LinesNeverPassMaxLineLength) {
     EXPECT_EQ(line.substr(4004, 2), Mark + "A");
 }
 
-TEST(DescriptionFile, BufferPrimitives) {
-    EXPECT_EQ(LineLength(std::string("abc\0def", 7)), 3u);
-    EXPECT_EQ(LineSearch("abcabc", "ca"), 2u);
-    EXPECT_EQ(LineSearch("abc", ""), NotFound);
-    EXPECT_EQ(LineSearch("abc", "abcd"), NotFound);
-    EXPECT_EQ(LineSearch("abc", "x"), NotFound);
-    EXPECT_EQ(LineSearch(std::string("ab\0cd", 5), "cd"), NotFound);
-    EXPECT_EQ(LineToText("abcdef", 2), "cdef");
-    EXPECT_EQ(LineToText("abc", 3), "");
-    EXPECT_EQ(LineToText(std::string("ab\0cd", 5), 1), "b");
-    EXPECT_EQ(LineToText(std::string(400, 'z'), 0), std::string(255, 'z'));
-
-    DescriptionLine line = "abcdef";
-    LineDeleteAt(line, 1, 2);
-    EXPECT_EQ(line, "adef");
-    LineDeleteAt(line, 4, 1);
-    EXPECT_EQ(line, "adef");
-    LineDeleteAt(line, 2, 100);
-    EXPECT_EQ(line, "ad");
-    LineInsertAt(line, "XY", 1);
-    EXPECT_EQ(line, "aXYd");
-    EXPECT_EQ(LineAppend(line, "!"), "aXYd!");
-    EXPECT_EQ(line, "aXYd");
+TEST(DescriptionFile, ZeroBytesAreOrdinaryBytesOfALine) {
+    const DescriptionLine line = std::string("a.b de\0sc", 9) + Mark + "A" + std::string("z\0", 2);
+    EXPECT_EQ(GetField(line, DescriptionField), std::string("de\0sc", 5));
+    EXPECT_EQ(GetField(line, 'A'), std::string("z\0", 2));
+    DescriptionLine changed = line;
+    SetField(changed, 'A', "new");
+    EXPECT_EQ(changed, std::string("a.b de\0sc", 9) + Mark + "Anew");
+    SetField(changed, DescriptionField, "d");
+    EXPECT_EQ(changed, "a.b d" + Mark + "Anew");
+    SetField(changed, 'B', std::string("\0", 1));
+    EXPECT_EQ(changed, "a.b d" + Mark + "Anew" + Mark + "B" + std::string("\0", 1));
 
     EXPECT_EQ(NameForLine("readme.txt"), "readme.txt");
     EXPECT_EQ(NameForLine("my file.txt"), "\"my file.txt\"");
@@ -339,7 +325,7 @@ TEST(DescriptionFile, WrittenLinesReadBackWhole) {
     ASSERT_EQ(CreateTextForWriting(writer, temp.Path() + "DESCRIPT.ION"), 0);
     for (const std::string& line : lines) {
         EXPECT_TRUE(WriteDescriptionLine(writer, line));
-        writer.WriteLineEnd();
+        EXPECT_EQ(writer.WriteLineEnd(), 0);
     }
     ASSERT_EQ(writer.Close(), 0);
     EXPECT_EQ(ReadAllLines(temp.Path() + "DESCRIPT.ION"), lines);

@@ -13,6 +13,13 @@
 
 namespace {
 
+// The next byte of a reader that must not fail.
+char Next(TextReader& reader) {
+    char c = 0;
+    EXPECT_EQ(reader.ReadChar(c), 0);
+    return c;
+}
+
 TEST(FileHandle, OpenErrorsGiveDosCodes) {
     ScratchDir temp;
     FileHandle file;
@@ -70,7 +77,7 @@ TEST(FileHandle, WritesReadsSeeksAndMoves) {
     FileHandle appender;
     ASSERT_EQ(appender.OpenForAppend(path), 0);
     ASSERT_EQ(appender.Write("!", 1), 0);
-    appender.Close();
+    ASSERT_EQ(appender.Close(), 0);
     EXPECT_EQ(ReadFile(path), "hello world!");
 }
 
@@ -120,20 +127,20 @@ TEST(TextReader, ReadsBytesThenCtrlZAtTheEnd) {
 
     ASSERT_EQ(reader.Open(temp.Write("ab.txt", "ab")), 0);
     EXPECT_FALSE(reader.AtEnd());
-    EXPECT_EQ(reader.ReadChar(), 'a');
+    EXPECT_EQ(Next(reader), 'a');
     EXPECT_EQ(reader.LinePosition(), 1);
-    EXPECT_EQ(reader.ReadChar(), 'b');
+    EXPECT_EQ(Next(reader), 'b');
     EXPECT_TRUE(reader.AtEnd());
-    EXPECT_EQ(reader.ReadChar(), '\x1A');
-    EXPECT_EQ(reader.ReadChar(), '\x1A');
+    EXPECT_EQ(Next(reader), '\x1A');
+    EXPECT_EQ(Next(reader), '\x1A');
     EXPECT_EQ(reader.LinePosition(), 2);
 
     // A Ctrl-Z in the file counts as the end for AtEnd but is still a byte.
     ASSERT_EQ(reader.Open(temp.Write("z.txt", "\x1Ax")), 0);
     EXPECT_TRUE(reader.AtEnd());
-    EXPECT_EQ(reader.ReadChar(), '\x1A');
+    EXPECT_EQ(Next(reader), '\x1A');
     EXPECT_FALSE(reader.AtEnd());
-    EXPECT_EQ(reader.ReadChar(), 'x');
+    EXPECT_EQ(Next(reader), 'x');
 }
 
 TEST(TextReader, SeeksInsideTheBufferWithoutSystemCalls) {
@@ -144,14 +151,14 @@ TEST(TextReader, SeeksInsideTheBufferWithoutSystemCalls) {
     TextReader reader;
     ASSERT_EQ(reader.Open(temp.Write("big.txt", content)), 0);
     for (int i = 0; i < 100; ++i)
-        reader.ReadChar();
+        Next(reader);
     const std::size_t seeks = reader.SeekCalls();
     ASSERT_TRUE(reader.SeekLine(10));
-    EXPECT_EQ(reader.ReadChar(), content[10]);
+    EXPECT_EQ(Next(reader), content[10]);
     ASSERT_TRUE(reader.SeekLine(2999));
-    EXPECT_EQ(reader.ReadChar(), content[2999]);
+    EXPECT_EQ(Next(reader), content[2999]);
     ASSERT_TRUE(reader.SeekLine(0));
-    EXPECT_EQ(reader.ReadChar(), content[0]);
+    EXPECT_EQ(Next(reader), content[0]);
     EXPECT_EQ(reader.SeekCalls(), seeks);
 }
 
@@ -163,29 +170,32 @@ TEST(TextReader, SeeksOutsideTheBufferThroughTheSystem) {
     TextReader reader;
     ASSERT_EQ(reader.Open(temp.Write("big.txt", content)), 0);
     for (int i = 0; i < 10000; ++i)
-        ASSERT_EQ(reader.ReadChar(), content[static_cast<std::size_t>(i)]);
+        ASSERT_EQ(Next(reader), content[static_cast<std::size_t>(i)]);
     EXPECT_EQ(reader.LinePosition(), 10000);
     const std::size_t seeks = reader.SeekCalls();
     ASSERT_TRUE(reader.SeekLine(5));
     EXPECT_EQ(reader.SeekCalls(), seeks + 1);
     EXPECT_EQ(reader.LinePosition(), 5);
     for (int i = 5; i < 9000; ++i)
-        ASSERT_EQ(reader.ReadChar(), content[static_cast<std::size_t>(i)]);
+        ASSERT_EQ(Next(reader), content[static_cast<std::size_t>(i)]);
     ASSERT_TRUE(reader.SeekLine(19999));
-    EXPECT_EQ(reader.ReadChar(), content[19999]);
-    EXPECT_EQ(reader.ReadChar(), '\x1A');
+    EXPECT_EQ(Next(reader), content[19999]);
+    EXPECT_EQ(Next(reader), '\x1A');
     EXPECT_FALSE(reader.SeekLine(-1));
 }
 
-TEST(TextReader, ReadErrorsEndTheProgram) {
+TEST(TextReader, ReadErrorsAreReturned) {
     TextReader closed;
-    EXPECT_EQ(ExitCodeOf([&] { closed.ReadChar(); }), DosCode::FileNotOpen);
+    char c = 0;
+    EXPECT_EQ(closed.ReadChar(c), DosCode::FileNotOpen);
 
     // Offset 0 of a process's own memory is never mapped: reading it fails with EIO.
     TextReader reader;
     if (reader.Open("/proc/self/mem") != 0)
         GTEST_SKIP() << "no /proc/self/mem";
-    EXPECT_EQ(ExitCodeOf([&] { reader.ReadChar(); }), DosCode::ReadError);
+    // The read that meets the error returns it, also after AtEnd saw it first.
+    EXPECT_FALSE(reader.AtEnd());
+    EXPECT_EQ(reader.ReadChar(c), DosCode::ReadError);
 }
 
 TEST(TextWriter, BuffersWritesLineEndsAndAppends) {
@@ -204,7 +214,7 @@ TEST(TextWriter, BuffersWritesLineEndsAndAppends) {
     {
         TextWriter writer;
         ASSERT_EQ(writer.Append(path), 0);
-        writer.Write("!");
+        ASSERT_EQ(writer.Write("!"), 0);
         // The destructor flushes what is pending.
     }
     EXPECT_EQ(ReadFile(path), "first\r\n" + std::string(10000, 'x') + "!");
@@ -218,8 +228,8 @@ TEST(TextWriter, BuffersWritesLineEndsAndAppends) {
     std::string uniquePath;
     ASSERT_EQ(unique.CreateUnique(temp.Path(), "TALMER-", ".tmp", uniquePath), 0);
     writer.Attach(std::move(unique));
-    writer.Write("a.txt");
-    writer.WriteLineEnd();
+    ASSERT_EQ(writer.Write("a.txt"), 0);
+    ASSERT_EQ(writer.WriteLineEnd(), 0);
     EXPECT_EQ(writer.Close(), 0);
     EXPECT_EQ(ReadFile(uniquePath), "a.txt\r\n");
 }
