@@ -38,9 +38,7 @@ FileEntry MakeEntry(const DirectoryEntry& file,
     entry.Size = PadLeft(std::to_string(file.Size), 9);
     entry.Date = CutChars("  " + DateText(pictures.Date, stamp.Day, stamp.Month, stamp.Year, separators), 10);
     std::string time = TimeText(pictures.Time, TimeFromHMS(stamp.Hour, stamp.Minute, stamp.Second), separators);
-    // The morning mark of a 12-hour clock shows as a blank.
-    if (!time.empty() && time.back() == 'a')
-        time.back() = ' ';
+    BlankMorningMark(time);
     entry.Time = CutChars(" " + time + " ", 8);
     entry.Marked = marked;
     return entry;

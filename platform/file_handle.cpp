@@ -140,24 +140,22 @@ int FileHandle::Write(const void* buffer, std::size_t count) {
     return DosCode::Success;
 }
 
-int FileHandle::Seek(std::int64_t offset, std::int64_t& position) {
+int FileHandle::MovePosition(std::int64_t offset, int whence, std::int64_t& position) const {
     if (Fd < 0)
         return DosCode::FileNotOpen;
-    const off_t result = ::lseek(Fd, static_cast<off_t>(offset), SEEK_SET);
+    const off_t result = ::lseek(Fd, static_cast<off_t>(offset), whence);
     if (result < 0)
         return DosErrorFromErrno(errno);
     position = static_cast<std::int64_t>(result);
     return DosCode::Success;
 }
 
+int FileHandle::Seek(std::int64_t offset, std::int64_t& position) {
+    return MovePosition(offset, SEEK_SET, position);
+}
+
 int FileHandle::Position(std::int64_t& position) const {
-    if (Fd < 0)
-        return DosCode::FileNotOpen;
-    const off_t result = ::lseek(Fd, 0, SEEK_CUR);
-    if (result < 0)
-        return DosErrorFromErrno(errno);
-    position = static_cast<std::int64_t>(result);
-    return DosCode::Success;
+    return MovePosition(0, SEEK_CUR, position);
 }
 
 int FileHandle::Size(std::int64_t& size) const {

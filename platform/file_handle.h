@@ -49,5 +49,7 @@ public:
 private:
     // Opens path with flags (mode for a new file) in place of what is open.
     [[nodiscard]] int OpenWith(const std::string& path, int flags, unsigned mode);
+    // lseek; position receives the new offset.
+    [[nodiscard]] int MovePosition(std::int64_t offset, int whence, std::int64_t& position) const;
     int Fd = -1;
 };

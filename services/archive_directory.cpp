@@ -136,8 +136,8 @@ CentralEntry ReadCentralEntry(FileHandle& file,
     const DosDateTime stamp = UnpackDosDateTime(entry.DosStamp);
     const std::string date = DateText(options.DatePicture, stamp.Day, stamp.Month, stamp.Year, separators);
     std::string time = TimeText(options.TimePicture, TimeFromHMS(stamp.Hour, stamp.Minute, stamp.Second), separators);
-    if (options.BlankMorningMark && !time.empty() && time.back() == 'a')
-        time.back() = ' ';
+    if (options.BlankMorningMark)
+        BlankMorningMark(time);
 
     device.TakeDeviceText();
     device.WritePadded(entry.Name, 12);

@@ -260,3 +260,8 @@ std::string InternationalTimePicture(bool seconds,
     }
     return picture;
 }
+
+void BlankMorningMark(std::string& time) {
+    if (!time.empty() && time.back() == 'a')
+        time.back() = ' ';
+}

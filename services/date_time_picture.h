@@ -23,6 +23,9 @@ std::int32_t TimeFromHMS(int h, int m, int s);
 // Letters: m d y n w in dates, h m s t e in times; see the picture rules.
 std::string DateText(const std::string& picture, int d, int m, int y, const PictureSeparators& separators);
 std::string TimeText(const std::string& picture, std::int32_t t, const PictureSeparators& separators);
+// A time text whose last letter is the morning mark "a" shows a blank there;
+// "p" stays.
+void BlankMorningMark(std::string& time);
 
 // The country's pictures; they also set the matching separator. An empty
 // picture when the country settings are not available.

@@ -36,8 +36,12 @@ void VexoScratch::FakePkzip(int status, const std::string& printed) {
               "rec=" +
                   ShellQuote(Record) +
                   "\n"
+                  ": > \"$rec/args\"\n"
                   "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$rec/args\"; done\n"
+                  "for a in \"$@\"; do case \"$a\" in @*) cp \"${a#@}\" \"$rec/list\";; esac; done\n"
                   "cat > \"$rec/comments\"\n"
+                  "last=$(tail -n 1 \"$rec/list\" 2>/dev/null | tr -d '\\r')\n"
+                  "case \"${last##*/}\" in vexo_*) cp \"$last\" \"$rec/member\";; esac\n"
                   "printf '%s' " +
                   ShellQuote(printed) +
                   "\n"

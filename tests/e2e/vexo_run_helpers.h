@@ -26,8 +26,10 @@ public:
     //   a.c, notes.txt ("Meeting notes", 'A' field "alt notes"),
     //   readme.txt ("Read me first"), report.doc ("The yearly report"), xray.bin.
     void FiveFiles();
-    // A pkzip that writes the words it got to record/args and standard
-    // input to record/comments, prints printed and exits with status.
+    // A pkzip that writes the words it got to record/args, a copy of its
+    // list file to record/list, standard input to record/comments and a
+    // copy of the member file (the list's last line, when it names one) to
+    // record/member, prints printed and exits with status.
     void FakePkzip(int status = 0, const std::string& printed = "");
     // The environment for a run: TEMP, COMSPEC, and PATH with pathFirst in front.
     std::map<std::string, std::string> Environment(const std::string& pathFirst) const;

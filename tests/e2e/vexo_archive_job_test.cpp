@@ -4,39 +4,23 @@
 #include <unistd.h>
 #include <cstdio>
 #include "tests/support/zip_records.h"
+#include "vexo_run_helpers.h"
 
-// The real vexo, run by a shell in a scratch directory, with a recording
-// pkzip or our own first on PATH.
+// The real vexo's archive job, run by a shell in a scratch directory, with
+// the recording pkzip or our own first on PATH.
 namespace {
 
 const std::string Seventy = "Seventy characters of description, so that the comment gets cut there.";
 
-class VexoEndToEnd : public ::testing::Test {
+class VexoArchiveJob : public ::testing::Test {
 protected:
-    ScratchDir Dir;
-    std::string Work = Dir / "work/";
-    std::string Temp = Dir / "temp/";
-    std::string FakeBin = Dir / "fakebin/";
-    std::string Record = Dir / "record/";
+    VexoScratch Scratch;
+    const std::string& Work = Scratch.Work;
+    std::string Temp = Scratch.Temp;
+    const std::string& FakeBin = Scratch.FakeBin;
+    const std::string& Record = Scratch.Record;
 
-    void SetUp() override {
-        for (const std::string& dir : {Work, Temp, FakeBin, Record})
-            ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
-        // Keeps what it was given: its words, the list file, standard input and the member.
-        WriteFile(FakeBin + "pkzip",
-                  "#!/bin/sh\n"
-                  "rec=" +
-                      ShellQuote(Record) +
-                      "\n"
-                      ": > \"$rec/args\"\n"
-                      "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$rec/args\"; done\n"
-                      "for a in \"$@\"; do case \"$a\" in @*) cp \"${a#@}\" \"$rec/list\";; esac; done\n"
-                      "cat > \"$rec/comments\"\n"
-                      "last=$(tail -n 1 \"$rec/list\" | tr -d '\\r')\n"
-                      "case \"$last\" in vexo_*) cp \"$last\" \"$rec/member\";; esac\n"
-                      "exit 0\n");
-        ASSERT_EQ(chmod((FakeBin + "pkzip").c_str(), 0755), 0);
-    }
+    void SetUp() override { Scratch.FakePkzip(); }
 
     // Runs vexo with the given shell words in Work; binDir comes first on PATH.
     RunResult Vexo(const std::string& words, const std::string& binDir, const std::string& environment = "") {
@@ -58,7 +42,7 @@ protected:
     bool HaveOurPkzip() { return Exists(BinDir() + "/pkzip"); }
 };
 
-TEST_F(VexoEndToEnd, ArchiveJobInputsAsThePkzipSeesThem) {
+TEST_F(VexoArchiveJob, ArchiveJobInputsAsThePkzipSeesThem) {
     ASSERT_EQ(Seventy.size(), 70u);
     ExampleDirectory();
     const RunResult result = Recorded("-a arc");
@@ -83,7 +67,7 @@ TEST_F(VexoEndToEnd, ArchiveJobInputsAsThePkzipSeesThem) {
     EXPECT_EQ(NamesIn(Work), (std::vector<std::string>{"DESCRIPT.ION", "a.c", "readme.txt"}));
 }
 
-TEST_F(VexoEndToEnd, RealPkzipStoresTheCommentsAndTheMember) {
+TEST_F(VexoArchiveJob, RealPkzipStoresTheCommentsAndTheMember) {
     if (!HaveOurPkzip())
         GTEST_SKIP() << "pkzip is not built";
     ExampleDirectory();
@@ -109,7 +93,7 @@ TEST_F(VexoEndToEnd, RealPkzipStoresTheCommentsAndTheMember) {
     EXPECT_TRUE(NamesIn(Temp).empty());
 }
 
-TEST_F(VexoEndToEnd, MoveWithRealPkzipTakesTheFilesAndTheMember) {
+TEST_F(VexoArchiveJob, MoveWithRealPkzipTakesTheFilesAndTheMember) {
     if (!HaveOurPkzip())
         GTEST_SKIP() << "pkzip is not built";
     ExampleDirectory();
@@ -122,8 +106,8 @@ TEST_F(VexoEndToEnd, MoveWithRealPkzipTakesTheFilesAndTheMember) {
     EXPECT_EQ(names.Out.substr(15, 5), "vexo_");
 }
 
-TEST_F(VexoEndToEnd, ExistingArchiveOrderIsKept) {
-    const std::string other = Dir / "other/";
+TEST_F(VexoArchiveJob, ExistingArchiveOrderIsKept) {
+    const std::string other = Scratch.Root + "other/";
     ASSERT_EQ(mkdir(other.c_str(), 0755), 0);
     WriteFile(other + "B.TXT", "b");
     WriteFile(other + "A.TXT", "a");
@@ -138,7 +122,7 @@ TEST_F(VexoEndToEnd, ExistingArchiveOrderIsKept) {
                                              "d.txt       \r\n" + Work + "c.txt       \r\n");
 }
 
-TEST_F(VexoEndToEnd, ViewOnlyWithMarkAllListsAndEnds) {
+TEST_F(VexoArchiveJob, ViewOnlyWithMarkAllListsAndEnds) {
     ExampleDirectory();
     const RunResult result = Recorded("-av arc");
     EXPECT_EQ(result.Status, 0);
@@ -148,7 +132,7 @@ TEST_F(VexoEndToEnd, ViewOnlyWithMarkAllListsAndEnds) {
     EXPECT_EQ(NamesIn(Work), (std::vector<std::string>{"DESCRIPT.ION", "a.c", "readme.txt"}));
 }
 
-TEST_F(VexoEndToEnd, ExitCodesAndTheirLines) {
+TEST_F(VexoArchiveJob, ExitCodesAndTheirLines) {
     ExampleDirectory();
     struct Case {
         std::string Words;
@@ -159,8 +143,7 @@ TEST_F(VexoEndToEnd, ExitCodesAndTheirLines) {
     const std::vector<Case> cases = {
         {"-a arc '*.xyz'", "", 18, "VEXO: File(s) not found - " + Work + "*.xyz\n"},
         {"-a arc nodir/", "", 3, "VEXO: Path not found - " + Work + "arc.zip\n"},
-        {"-a arc", "COMSPEC=" + Dir / "no-such-shell", 6, "Error 2 when executing PKZIP in VEXO\n"},
-        {"arc", "", 210, "\aInit Failure in ZL Status=6\n"},  // no terminal for the list
+        {"-a arc", "COMSPEC=" + Scratch.Root + "no-such-shell", 6, "Error 2 when executing PKZIP in VEXO\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Words + " " + c.Environment);
@@ -173,14 +156,14 @@ TEST_F(VexoEndToEnd, ExitCodesAndTheirLines) {
 
     // Without pkzip on PATH the interpreter fails with 127.
     ASSERT_NE(RunShell("PATH=/usr/bin:/bin command -v pkzip").Status, 0) << "a pkzip is installed in /usr/bin";
-    const RunResult missing = Vexo("-a arc", Dir / "empty");
+    const RunResult missing = Vexo("-a arc", Scratch.Root + "empty");
     EXPECT_EQ(missing.Status, 6);
     EXPECT_EQ(missing.Out, "Error 127 when executing PKZIP in VEXO\n");
     EXPECT_TRUE(NamesIn(Temp).empty());
     EXPECT_EQ(NamesIn(Work), (std::vector<std::string>{"DESCRIPT.ION", "a.c", "readme.txt"}));
 }
 
-TEST_F(VexoEndToEnd, BrokenArchives) {
+TEST_F(VexoArchiveJob, BrokenArchives) {
     ExampleDirectory();
     WriteFile(Work + "text.zip", "This is a text file, not an archive.\n");
     RunResult result = Recorded("-a text.zip");
@@ -203,23 +186,9 @@ TEST_F(VexoEndToEnd, BrokenArchives) {
     EXPECT_EQ(result.Out, "VEXO: ZIPFILE not found - " + Work + "locked.zip\n");
 }
 
-TEST_F(VexoEndToEnd, UsageWithoutArguments) {
-    // Without a terminal both help pages come as plain text, then the version box.
-    const RunResult result = Recorded("");
-    EXPECT_EQ(result.Status, 5);
-    const std::size_t page1 = result.Out.find("VEXO  -  zip the files you pick");
-    const std::size_t page2 = result.Out.find("VEXO  -  keys of the pick list");
-    const std::size_t box = result.Out.find(" VEXO Ver 2.01 ");
-    EXPECT_NE(page1, std::string::npos) << result.Out;
-    EXPECT_NE(page2, std::string::npos);
-    EXPECT_NE(box, std::string::npos);
-    EXPECT_TRUE(page1 < page2 && page2 < box);
-    EXPECT_EQ(Recorded("-h arc").Out, result.Out);
-}
-
-TEST_F(VexoEndToEnd, AccessDeniedIsNoUsageRequest) {
+TEST_F(VexoArchiveJob, AccessDeniedIsNoUsageRequest) {
     ExampleDirectory();
-    Temp = AccessDeniedDir(Dir.Path());
+    Temp = AccessDeniedDir(Scratch.Root);
     if (Temp.empty())
         GTEST_SKIP() << "no directory here denies this user access";
     const RunResult result = Recorded("-a arc");
@@ -229,7 +198,7 @@ TEST_F(VexoEndToEnd, AccessDeniedIsNoUsageRequest) {
     EXPECT_EQ(NamesIn(Work), (std::vector<std::string>{"DESCRIPT.ION", "a.c", "readme.txt"}));
 }
 
-TEST_F(VexoEndToEnd, ShellExpandedMaskListsTheSameFiles) {
+TEST_F(VexoArchiveJob, ShellExpandedMaskListsTheSameFiles) {
     ASSERT_EQ(mkdir((Work + "docs").c_str(), 0755), 0);
     for (const char* name : {"docs/a.txt", "docs/b.txt", "docs/Notes.txt", "docs/c.doc", "top.txt"})
         WriteFile(Work + name, name);
@@ -241,7 +210,7 @@ TEST_F(VexoEndToEnd, ShellExpandedMaskListsTheSameFiles) {
     EXPECT_EQ(quoted, Work + "docs/a.txt       \r\n" + Work + "docs/b.txt       \r\n" + Work + "docs/Notes.txt   \r\n");
 }
 
-TEST_F(VexoEndToEnd, ExpandedAndQuotedNamesAreTakenWhole) {
+TEST_F(VexoArchiveJob, ExpandedAndQuotedNamesAreTakenWhole) {
     ASSERT_EQ(mkdir((Work + "docs").c_str(), 0755), 0);
     for (const char* name :
          {"a.txt", "my notes.txt", "c++.txt", "x;y.txt", "report-2024.txt", "report-2025.txt", "readme.txt", "b.doc"})
@@ -275,7 +244,7 @@ TEST_F(VexoEndToEnd, ExpandedAndQuotedNamesAreTakenWhole) {
     }
 }
 
-TEST_F(VexoEndToEnd, MovingALongNameLeavesItsSiblings) {
+TEST_F(VexoArchiveJob, MovingALongNameLeavesItsSiblings) {
     if (!HaveOurPkzip())
         GTEST_SKIP() << "pkzip is not built";
     for (const char* name : {"report-2024.txt", "report-2025.txt"})
@@ -286,8 +255,8 @@ TEST_F(VexoEndToEnd, MovingALongNameLeavesItsSiblings) {
     EXPECT_EQ(RunShell("cd " + ShellQuote(Work) + " && zipinfo -1 arc.zip").Out, "report-2024.txt\n");
 }
 
-TEST_F(VexoEndToEnd, NamesWithBlanksAndShellCharactersReachPkzipWhole) {
-    const std::string odd = Dir / "it's a dir/";
+TEST_F(VexoArchiveJob, NamesWithBlanksAndShellCharactersReachPkzipWhole) {
+    const std::string odd = Scratch.Root + "it's a dir/";
     ASSERT_EQ(mkdir(odd.c_str(), 0755), 0);
     WriteFile(odd + "my file.txt", "x");
     const RunResult result =
