@@ -38,9 +38,9 @@ enum class HelpDecodeResult { Ok, WrongSignature, Damaged };
 std::string EncodeHelpLibrary(const std::string& signature, const std::vector<HelpPage>& pages);
 
 // pages receives the library's pages when the result is Ok.
-HelpDecodeResult DecodeHelpLibrary(const std::string& bytes,
-                                   const std::string& signature,
-                                   std::vector<HelpPage>& pages);
+[[nodiscard]] HelpDecodeResult DecodeHelpLibrary(const std::string& bytes,
+                                                 const std::string& signature,
+                                                 std::vector<HelpPage>& pages);
 
 // The page of that name (letter case ignored), or nullptr.
 const HelpPage* FindHelpPage(const std::vector<HelpPage>& pages, const std::string& name);

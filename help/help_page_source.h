@@ -25,4 +25,4 @@ struct HelpSourceError {
 };
 
 // False with error filled when the source is not a valid page.
-bool ParseHelpPageSource(const std::string& source, HelpPage& page, HelpSourceError& error);
+[[nodiscard]] bool ParseHelpPageSource(const std::string& source, HelpPage& page, HelpSourceError& error);

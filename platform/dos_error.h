@@ -25,4 +25,4 @@ constexpr int OutOfMemory = 203;
 
 // Maps errno to a DOS code. ENOENT gives 3 instead of 2 when path is given
 // and a directory on the way to it is missing.
-int DosErrorFromErrno(int err, const std::string& path = {});
+[[nodiscard]] int DosErrorFromErrno(int err, const std::string& path = {});

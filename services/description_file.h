@@ -21,7 +21,7 @@ struct DescriptionFile {
     bool Opened = false;
 };
 
-bool OpenDescriptionFile(const std::string& name, DescriptionFile& file);
+[[nodiscard]] bool OpenDescriptionFile(const std::string& name, DescriptionFile& file);
 void CloseDescriptionFile(DescriptionFile& file);
 
 // The next line without its line end. CR, LF and Ctrl-Z end a line; a pair of

@@ -6,11 +6,11 @@
 // programDir, then in each directory of pathValue (split at ":", empty
 // entries skipped). Only regular files count; with executable, only
 // executable ones. On success fullName is the name found, else name unchanged.
-bool FindOnPath(const std::string& name,
-                std::string& fullName,
-                const std::string& programDir,
-                const std::string& pathValue,
-                bool executable);
+[[nodiscard]] bool FindOnPath(const std::string& name,
+                              std::string& fullName,
+                              const std::string& programDir,
+                              const std::string& pathValue,
+                              bool executable);
 
 // What to run: the words of the command line, and for a run through the
 // interpreter the file given to it as standard input ("<").

@@ -37,4 +37,7 @@ enum class PickOutcome {
     Abandoned,       // ESC or an error: no mark was written
 };
 
-PickOutcome RunPickScreen(ShellContext& context, const PickScreenSetup& setup, PickRowSource& rows, int& status);
+[[nodiscard]] PickOutcome RunPickScreen(ShellContext& context,
+                                        const PickScreenSetup& setup,
+                                        PickRowSource& rows,
+                                        int& status);
