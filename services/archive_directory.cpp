@@ -80,29 +80,27 @@ std::uint16_t FindCentralDirectory(FileHandle& file, const std::string& path, co
 
     std::int64_t size = 0;
     EndProgramOnFailure(file.Size(size));
-    std::vector<unsigned char> buffer;
-    std::int64_t window = 0;
-    std::int64_t found = -1;  // offset of the end record inside the window
-    for (;;) {
-        window = std::min({window + EndSearchStep, size, EndSearchLimit});
-        buffer.resize(static_cast<std::size_t>(window));
-        SeekTo(file, size - window);
-        ReadExactly(file, buffer.data(), buffer.size());
-        // Only a record whose 22 bytes all lie in the file counts.
-        for (std::size_t at = 0; at + EndRecordSize <= buffer.size(); ++at) {
-            if (std::equal(EndSignature.begin(), EndSignature.end(),
-                           buffer.begin() + static_cast<std::ptrdiff_t>(at))) {
-                found = static_cast<std::int64_t>(at);
+    // The whole tail is read once; the growing windows are searched in memory.
+    std::vector<unsigned char> tail(static_cast<std::size_t>(std::min(size, EndSearchLimit)));
+    SeekTo(file, size - static_cast<std::int64_t>(tail.size()));
+    ReadExactly(file, tail.data(), tail.size());
+    std::size_t window = 0;
+    std::size_t found = tail.size();  // offset of the end record inside the tail
+    while (found == tail.size() && window < tail.size()) {
+        window = std::min(window + static_cast<std::size_t>(EndSearchStep), tail.size());
+        // Within a window the lowest record wins; only one whose 22 bytes
+        // all lie in the file counts.
+        for (std::size_t at = tail.size() - window; at + EndRecordSize <= tail.size(); ++at) {
+            if (std::equal(EndSignature.begin(), EndSignature.end(), tail.begin() + static_cast<std::ptrdiff_t>(at))) {
+                found = at;
                 break;
             }
         }
-        if (found >= 0 || window == size || window == EndSearchLimit)
-            break;
     }
-    if (found < 0)
+    if (found == tail.size())
         EndProgram(options.NoEndRecordCode);
 
-    const unsigned char* record = buffer.data() + found;
+    const unsigned char* record = tail.data() + found;
     if (Word16(record + 4) != Word16(record + 6))
         EndProgram(options.NoEndRecordCode);
     SeekTo(file, Word32(record + 16));

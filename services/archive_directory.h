@@ -23,9 +23,10 @@ ArchiveReaderOptions BuilderReaderOptions();
 ArchiveReaderOptions ExtractorReaderOptions(const std::string& datePicture, const std::string& timePicture);
 
 // The end record's signature is searched in a window growing by this step up
-// to this limit, from the end of the file.
+// to this limit, from the end of the file: the limit holds the record (22
+// bytes) and the longest archive comment (65,535 bytes).
 constexpr std::int64_t EndSearchStep = 126;
-constexpr std::int64_t EndSearchLimit = 8190;
+constexpr std::int64_t EndSearchLimit = 65557;
 
 // One central directory entry.
 struct CentralEntry {

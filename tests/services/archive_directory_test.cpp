@@ -97,13 +97,15 @@ TEST_F(ArchiveDirectoryTest, ExtraFieldIsSkippedAndLongFieldsAreReadWhole) {
 
 TEST_F(ArchiveDirectoryTest, EndRecordSearchWindow) {
     // No comment: found in the first window; 200 bytes: only in the second;
-    // 8168 bytes: the record starts exactly 8190 bytes before the end.
-    for (const std::size_t length : {std::size_t{0}, std::size_t{200}, std::size_t{8168}}) {
+    // 8169 bytes: past the old 8,190-byte limit; 65,535 bytes, the longest
+    // comment: the record starts exactly 65,557 bytes before the end.
+    for (const std::size_t length : {std::size_t{0}, std::size_t{200}, std::size_t{8169}, std::size_t{65535}}) {
         SCOPED_TRACE(length);
         WriteFile(Zip, Archive({CentralHeader("x", 1, Afternoon)}, std::string(length, 'z')));
         EXPECT_EQ(ReadAll(Zip, BuilderReaderOptions()).size(), 1u);
     }
-    WriteFile(Zip, Archive({CentralHeader("x", 1, Afternoon)}, std::string(8169, 'z')));
+    // A record further back is not searched for.
+    WriteFile(Zip, Archive({CentralHeader("x", 1, Afternoon)}, std::string(65535, 'z')) + "z");
     EXPECT_EQ(BuilderCode(Zip), 9);
     EXPECT_EQ(ExtractorCode(Zip), 8);
 }
