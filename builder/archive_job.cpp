@@ -60,8 +60,10 @@ bool ReadLongLine(FileList& list, const FileEntry& entry, DescriptionLine& line)
 
 }  // namespace
 
-std::vector<std::string> ZipCommandWords(const BuilderSettings& settings, const std::string& listFile) {
-    std::vector<std::string> words{"pkzip"};
+std::vector<std::string> ZipCommandWords(const std::string& archiver,
+                                         const BuilderSettings& settings,
+                                         const std::string& listFile) {
+    std::vector<std::string> words{archiver};
     words.insert(words.end(), settings.ZipOptionWords.begin(), settings.ZipOptionWords.end());
     words.push_back(settings.ArchiveName);
     words.push_back("@" + listFile);
@@ -83,8 +85,8 @@ void RunArchiveJob(std::unique_ptr<FileList> list,
     std::string memberName;
     {
         FileHandle file;
-        EndProgramOnFailure(CreateMemberFile(context.MemberDir, context.Random, file, memberName));
-        memberFile.Own(context.MemberDir + memberName);
+        EndProgramOnFailure(CreateMemberFile(context.TempDir, context.Random, file, memberName));
+        memberFile.Own(context.TempDir + memberName);
         memberWriter.Attach(std::move(file));
     }
 
@@ -109,7 +111,8 @@ void RunArchiveJob(std::unique_ptr<FileList> list,
         }
     }
     if (anyLongLine) {
-        WriteLine(listWriter, memberName);
+        // pkzip stores it under its own name alone.
+        WriteLine(listWriter, memberFile.Path());
         WriteLine(commentWriter, LongDescriptionComment);
     }
     EndProgramOnFailure(listWriter.Close());
@@ -118,7 +121,7 @@ void RunArchiveJob(std::unique_ptr<FileList> list,
 
     if (markedCount > 0) {
         ProgramCommand command;
-        command.Words = ZipCommandWords(settings, listFile.Path());
+        command.Words = ZipCommandWords(context.Archiver, settings, listFile.Path());
         command.InputFile = commentFile.Path();
         // The list is not needed any more; its memory goes back before the run.
         list.reset();

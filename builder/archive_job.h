@@ -15,18 +15,24 @@ inline const std::string LongDescriptionComment = "Extended Description Info for
 
 // What the archive job needs besides the settings and the list.
 struct ArchiveJobContext {
-    std::string TempDir;    // "" or a directory ending in "/"
-    std::string MemberDir;  // where the member file is made; "" the current directory
+    // A directory ending in "/": the list and comment files and the member
+    // file are made there.
+    std::string TempDir;
     std::mt19937& Random;
     const PictureSeparators& Separators;
     StringTextDevice& Device;
     // Runs the command through the command interpreter; the run result.
     std::function<int(const ProgramCommand&)> RunThroughInterpreter;
+    // The archiver: the full path of the pkzip beside the program, or
+    // "pkzip" for the interpreter's PATH search.
+    std::string Archiver = "pkzip";
 };
 
-// The archiver's command: "pkzip", the option words, the archive path and
+// The archiver's command: archiver, the option words, the archive path and
 // "@" + the list file, each one word.
-std::vector<std::string> ZipCommandWords(const BuilderSettings& settings, const std::string& listFile);
+std::vector<std::string> ZipCommandWords(const std::string& archiver,
+                                         const BuilderSettings& settings,
+                                         const std::string& listFile);
 
 // Writes the list file, the comment file and the member for the marked
 // entries, releases the list, runs the archiver when anything is marked and

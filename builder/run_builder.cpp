@@ -20,8 +20,8 @@ void RunBuilder(BuilderRun& run) {
     }
 
     if (!settings.ViewOnly) {
-        ArchiveJobContext context{run.TempDir,    run.MemberDir, run.Random,
-                                  run.Separators, run.Device,    run.RunThroughInterpreter};
+        ArchiveJobContext context{run.TempDir, run.Random, run.Separators, run.Device, run.RunThroughInterpreter,
+                                  run.Archiver};
         RunArchiveJob(std::move(list), settings, context, run.Outcome.ZipErrorLevel);
     }
 }

@@ -18,11 +18,11 @@ struct BuilderRun {
     CountrySettings Country;
     PictureSeparators Separators;
     std::string TempDir;
-    std::string MemberDir;  // "" the current directory, where the archiver runs
     std::mt19937 Random;
     StringTextDevice Device;
     DirectoryTest IsDirectory;
     std::function<int(const ProgramCommand&)> RunThroughInterpreter;
+    std::string Archiver = "pkzip";   // the pkzip beside the program, by full path, when there is one
     BuilderPicker* Picker = nullptr;  // none: the list cannot be shown (code 210)
     BuilderOutcome Outcome;           // what the exit procedure reports
 };

@@ -52,8 +52,9 @@ int main(int argc, char** argv) {
 
     // Start-up. No exit procedure is in place yet: whatever ends the program
     // here has already said so itself (a missing or unusable help file).
+    const std::string programDir = RunningProgramDirectory();
     const std::optional<int> startEnd = EndCodeOf([&] {
-        help = OpenHelpLibrary(shell, RunningProgramDirectory(), EnvironmentValue("PATH"));
+        help = OpenHelpLibrary(shell, programDir, EnvironmentValue("PATH"));
         run.TempDir = StartTempDir(EnvironmentValue("TEMP"));
         run.Random.seed(
             static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count()));
@@ -68,6 +69,10 @@ int main(int argc, char** argv) {
                                 run.Country = CountryFromLocale();
                                 run.IsDirectory = [](const std::string& path) { return IsDirectory(path); };
                                 run.Picker = &picker;
+                                // The pkzip beside vexo, by its full path; else the interpreter's PATH search.
+                                std::string beside;
+                                if (FindInDirectories("pkzip", beside, {programDir}, true))
+                                    run.Archiver = beside;
                                 const std::string interpreter = EnvironmentValue("COMSPEC");
                                 run.RunThroughInterpreter = [&terminal, interpreter](const ProgramCommand& command) {
                                     // The archiver writes to the normal screen.

@@ -12,36 +12,48 @@ bool Qualifies(const std::string& candidate, bool executable) {
 
 }  // namespace
 
-bool FindOnPath(const std::string& name,
-                std::string& fullName,
-                const std::string& programDir,
-                const std::string& pathValue,
-                bool executable) {
+bool FindInDirectories(const std::string& name,
+                       std::string& fullName,
+                       const std::vector<std::string>& dirs,
+                       bool executable) {
     fullName = name;
-    if (name.empty())
+    if (name.empty() || name.find('/') != std::string::npos)
         return false;
-
-    std::vector<std::string> candidates{name};
-    if (!programDir.empty())
-        candidates.push_back(WithTrailingSlash(programDir) + name);
-    std::size_t pos = 0;
-    while (pos <= pathValue.size()) {
-        auto end = pathValue.find(':', pos);
-        if (end == std::string::npos)
-            end = pathValue.size();
-        const std::string entry = pathValue.substr(pos, end - pos);
-        if (!entry.empty())
-            candidates.push_back(WithTrailingSlash(entry) + name);
-        pos = end + 1;
-    }
-
-    for (const std::string& candidate : candidates) {
+    for (const std::string& dir : dirs) {
+        if (dir.empty() || dir[0] != '/')
+            continue;
+        const std::string candidate = WithTrailingSlash(dir) + name;
         if (Qualifies(candidate, executable)) {
             fullName = candidate;
             return true;
         }
     }
     return false;
+}
+
+std::vector<std::string> PathDirectories(const std::string& pathValue) {
+    std::vector<std::string> dirs;
+    std::size_t pos = 0;
+    while (pos <= pathValue.size()) {
+        auto end = pathValue.find(':', pos);
+        if (end == std::string::npos)
+            end = pathValue.size();
+        if (end > pos)
+            dirs.push_back(pathValue.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    return dirs;
+}
+
+bool FindOnPath(const std::string& name,
+                std::string& fullName,
+                const std::string& programDir,
+                const std::string& pathValue,
+                bool executable) {
+    std::vector<std::string> dirs{programDir};
+    const std::vector<std::string> path = PathDirectories(pathValue);
+    dirs.insert(dirs.end(), path.begin(), path.end());
+    return FindInDirectories(name, fullName, dirs, executable);
 }
 
 std::string QuoteForShell(const std::string& word) {

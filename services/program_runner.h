@@ -2,10 +2,20 @@
 #include <string>
 #include <vector>
 
-// Looks for name as given (relative to the current directory), then in
-// programDir, then in each directory of pathValue (split at ":", empty
-// entries skipped). Only regular files count; with executable, only
-// executable ones. On success fullName is the name found, else name unchanged.
+// Looks for name in each of dirs in turn. Only regular files count; with
+// executable, only executable ones. A directory that is not absolute is
+// skipped: the current directory is never searched, as a file planted there
+// must not run or take over. On success fullName is the name found, else
+// name unchanged.
+[[nodiscard]] bool FindInDirectories(const std::string& name,
+                                     std::string& fullName,
+                                     const std::vector<std::string>& dirs,
+                                     bool executable);
+
+// The directories of a PATH value, split at ":" (empty entries skipped).
+std::vector<std::string> PathDirectories(const std::string& pathValue);
+
+// Looks for name in programDir, then along pathValue (FindInDirectories).
 [[nodiscard]] bool FindOnPath(const std::string& name,
                               std::string& fullName,
                               const std::string& programDir,

@@ -1,6 +1,7 @@
 #include "shell/help_library.h"
 
 #include "platform/file_handle.h"
+#include "platform/paths.h"
 #include "services/program_exit.h"
 #include "services/program_runner.h"
 #include "shell/status_line.h"
@@ -24,10 +25,24 @@ int ReadWholeFile(const std::string& path, std::string& bytes) {
 }
 }  // namespace
 
+std::vector<std::string> HelpDirectories(const std::string& programDir, const std::string& pathValue) {
+    std::vector<std::string> dirs;
+    if (!programDir.empty()) {
+        dirs.push_back(programDir);
+        dirs.push_back(WithTrailingSlash(programDir) + "../share/vexo-talmer");
+    }
+#ifdef VEXO_DATA_DIR
+    dirs.push_back(VEXO_DATA_DIR);
+#endif
+    const std::vector<std::string> path = PathDirectories(pathValue);
+    dirs.insert(dirs.end(), path.begin(), path.end());
+    return dirs;
+}
+
 HelpLibrary OpenHelpLibrary(ShellContext& context, const std::string& programDir, const std::string& pathValue) {
     const ShellTexts& texts = context.Texts;
     std::string path;
-    if (!FindOnPath(texts.HelpFileName, path, programDir, pathValue, false)) {
+    if (!FindInDirectories(texts.HelpFileName, path, HelpDirectories(programDir, pathValue), false)) {
         context.Output.Write(texts.MissingHelpPrefix + ": Can't find help file.\n");
         EndProgram(MissingHelpExitCode);
     }

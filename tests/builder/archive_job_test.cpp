@@ -60,9 +60,9 @@ protected:
         Recorded.List = ReadFile(Recorded.ListPath);
         Recorded.Comments = ReadFile(Recorded.CommentPath);
         const std::vector<std::string> lines = SplitCrLf(Recorded.List);
-        if (!lines.empty() && lines.back().rfind("vexo_", 0) == 0) {
-            Recorded.MemberName = lines.back();
-            Recorded.Member = ReadFile(Work + Recorded.MemberName);
+        if (!lines.empty() && lines.back().rfind(Temp + "vexo_", 0) == 0) {
+            Recorded.MemberName = lines.back().substr(Temp.size());
+            Recorded.Member = ReadFile(lines.back());
         }
         return RunResult;
     }
@@ -73,8 +73,8 @@ protected:
             auto list = BuildFileList(Settings, Country, Separators);
             if (mark)
                 mark(*list);
-            ArchiveJobContext context{
-                Temp, Work, Random, Separators, Device, [&](const ProgramCommand& command) { return Record(command); }};
+            ArchiveJobContext context{Temp, Random, Separators, Device,
+                                      [&](const ProgramCommand& command) { return Record(command); }};
             RunArchiveJob(std::move(list), Settings, context, ZipErrorLevel);
         });
     }
@@ -98,7 +98,9 @@ TEST_F(ArchiveJobTest, LongDescriptionTravelsInTheMember) {
     EXPECT_EQ(Recorded.ListPath.rfind(Temp + "ziptmp1-", 0), 0u);
     EXPECT_EQ(Recorded.CommentPath.rfind(Temp + "ziptmp2-", 0), 0u);
     ASSERT_EQ(Recorded.MemberName.size(), 12u);
-    EXPECT_EQ(Recorded.List, Source + "a.c         \r\n" + Source + "readme.txt  \r\n" + Recorded.MemberName + "\r\n");
+    // The member is made among the temporary files, not in the current directory.
+    EXPECT_EQ(Recorded.List,
+              Source + "a.c         \r\n" + Source + "readme.txt  \r\n" + Temp + Recorded.MemberName + "\r\n");
     EXPECT_EQ(Recorded.Comments, "\r\n" + seventy.substr(0, 59) + "\r\nExtended Description Info for TALMER\r\n");
     EXPECT_EQ(Recorded.Member, "readme.txt " + seventy + "\r\n");
     EXPECT_EQ(ZipErrorLevel, 0);
@@ -188,7 +190,7 @@ TEST_F(ArchiveJobTest, TerminationSignalDuringTheRunWaitsForTheCleanUp) {
         SCOPED_TRACE(signal);
         Recorded = RecordedRun();
         auto list = BuildFileList(Settings, Country, Separators);
-        ArchiveJobContext context{Temp, Work, Random, Separators, Device, [&](const ProgramCommand& command) {
+        ArchiveJobContext context{Temp, Random, Separators, Device, [&](const ProgramCommand& command) {
                                       // Without the job holding it off, this ends the test program.
                                       EXPECT_EQ(std::raise(signal), 0);
                                       return Record(command);
@@ -215,9 +217,9 @@ TEST_F(ArchiveJobTest, MemberTakenAwayByTheArchiverIsNoError) {
     WriteFile(Source + "readme.txt", "x");
     WriteFile(Source + "DESCRIPT.ION", "readme.txt " + std::string(80, 'r') + "\r\n");
     auto list = BuildFileList(Settings, Country, Separators);
-    ArchiveJobContext context{Temp, Work, Random, Separators, Device, [&](const ProgramCommand& command) {
+    ArchiveJobContext context{Temp, Random, Separators, Device, [&](const ProgramCommand& command) {
                                   Record(command);
-                                  EXPECT_EQ(std::remove((Work + Recorded.MemberName).c_str()), 0);
+                                  EXPECT_EQ(std::remove((Temp + Recorded.MemberName).c_str()), 0);
                                   return 0;
                               }};
     EXPECT_EQ(ExitCodeOf([&] { RunArchiveJob(std::move(list), Settings, context, ZipErrorLevel); }), -1);
@@ -228,7 +230,7 @@ TEST_F(ArchiveJobTest, FilesGoAlsoWhenTheRunThrows) {
     WriteFile(Source + "readme.txt", "x");
     WriteFile(Source + "DESCRIPT.ION", "readme.txt " + std::string(80, 'r') + "\r\n");
     auto list = BuildFileList(Settings, Country, Separators);
-    ArchiveJobContext context{Temp, Work, Random, Separators, Device, [&](const ProgramCommand& command) -> int {
+    ArchiveJobContext context{Temp, Random, Separators, Device, [&](const ProgramCommand& command) -> int {
                                   Record(command);
                                   throw std::runtime_error("interrupted");
                               }};
@@ -254,14 +256,14 @@ TEST_F(ArchiveJobTest, TempFileThatCannotBeCreated) {
 TEST_F(ArchiveJobTest, MemberNameClashDrawsAnotherName) {
     std::mt19937 copy = Random;
     const std::string taken = RandomMemberName(copy);
-    WriteFile(Work + taken, "somebody else's file");
+    WriteFile(Temp + taken, "somebody else's file");
     WriteFile(Source + "readme.txt", "x");
     WriteFile(Source + "DESCRIPT.ION", "readme.txt " + std::string(80, 'r') + "\r\n");
     ASSERT_EQ(RunJob(), -1);
     EXPECT_NE(Recorded.MemberName, taken);
     EXPECT_EQ(Recorded.Member, "readme.txt " + std::string(80, 'r') + "\r\n");
-    EXPECT_EQ(ReadFile(Work + taken), "somebody else's file");
-    EXPECT_EQ(NamesIn(Work), (std::vector<std::string>{taken}));
+    EXPECT_EQ(ReadFile(Temp + taken), "somebody else's file");
+    EXPECT_EQ(NamesIn(Temp), (std::vector<std::string>{taken}));
 }
 
 TEST(MemberName, ShapeAndExclusiveCreation) {
@@ -291,8 +293,8 @@ TEST(ZipCommandWords, PathsStayWholeWords) {
     BuilderSettings settings;
     settings.ZipOptionWords = {"-m", "-b/tmp/my dir", "-ac"};
     settings.ArchiveName = "/home/me/My Archive.zip";
-    EXPECT_EQ(ZipCommandWords(settings, "/tmp/x y/ziptmp1-abc.tmp"),
-              (std::vector<std::string>{"pkzip", "-m", "-b/tmp/my dir", "-ac", "/home/me/My Archive.zip",
+    EXPECT_EQ(ZipCommandWords("/opt/my tools/pkzip", settings, "/tmp/x y/ziptmp1-abc.tmp"),
+              (std::vector<std::string>{"/opt/my tools/pkzip", "-m", "-b/tmp/my dir", "-ac", "/home/me/My Archive.zip",
                                         "@/tmp/x y/ziptmp1-abc.tmp"}));
 }
 

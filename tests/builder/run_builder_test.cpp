@@ -89,7 +89,6 @@ protected:
         WriteFile(Dir / "b.txt", "b");
         Run.CurrentDir = Dir.Path().substr(0, Dir.Path().size() - 1);
         Run.TempDir = Dir.Path();
-        Run.MemberDir = Dir.Path();
         Run.IsDirectory = [](const std::string&) { return false; };
         Run.RunThroughInterpreter = [&](const ProgramCommand& command) {
             Commands.push_back(command);

@@ -26,7 +26,7 @@ protected:
     RunResult Vexo(const std::string& words, const std::string& binDir, const std::string& environment = "") {
         return RunShell("cd " + ShellQuote(Work) + " && env -u COMSPEC TEMP=" + ShellQuote(Temp) +
                         " PATH=" + ShellQuote(binDir) + ":/usr/bin:/bin " + environment + " " +
-                        ShellQuote(BinDir() + "/vexo") + " " + words);
+                        ShellQuote(Scratch.VexoFor(binDir)) + " " + words);
     }
 
     RunResult Recorded(const std::string& words, const std::string& environment = "") {
@@ -55,7 +55,8 @@ TEST_F(VexoArchiveJob, ArchiveJobInputsAsThePkzipSeesThem) {
     const std::size_t memberAt = list.rfind("vexo_");
     ASSERT_NE(memberAt, std::string::npos);
     const std::string memberName = list.substr(memberAt, 12);
-    EXPECT_EQ(list, Work + "a.c         \r\n" + Work + "readme.txt  \r\n" + memberName + "\r\n");
+    // The member is made among the temporary files, not in the directory archived.
+    EXPECT_EQ(list, Work + "a.c         \r\n" + Work + "readme.txt  \r\n" + Temp + memberName + "\r\n");
     EXPECT_EQ(ReadFile(Record + "comments"),
               "\r\n" + Seventy.substr(0, 59) + "\r\nExtended Description Info for TALMER\r\n");
     EXPECT_EQ(member, "readme.txt " + Seventy + "\r\n");

@@ -20,13 +20,12 @@ protected:
         Scratch.FakePkzip();
     }
 
-    // Runs program (vexo by default) in work/ with a PATH of path.
-    RunResult Run(const std::string& arguments,
-                  const std::string& path,
-                  const std::string& program = BinDir() + "/vexo") {
+    // Runs program (by default the vexo beside the recording pkzip) in work/
+    // with a PATH of path.
+    RunResult Run(const std::string& arguments, const std::string& path, const std::string& program = "") {
         return RunShell("(cd " + ShellQuote(Scratch.Work) + " && env TEMP=" + ShellQuote(Scratch.Temp) +
-                        " COMSPEC=/bin/sh PATH=" + ShellQuote(path) + " " + ShellQuote(program) + " " + arguments +
-                        ") 2>&1");
+                        " COMSPEC=/bin/sh PATH=" + ShellQuote(path) + " " +
+                        ShellQuote(program.empty() ? Scratch.FakeBin + "vexo" : program) + " " + arguments + ") 2>&1");
     }
 
     std::string Path() const { return Scratch.FakeBin + ":/usr/bin:/bin"; }
@@ -106,13 +105,13 @@ TEST_F(VexoWithoutTerminal, TerminationSignalWhileTheArchiverRuns) {
         for (const std::string& mark : {started, proceed, finished})
             std::filesystem::remove(mark);
         const std::string output = Scratch.Root + "output";
-        const int pid = StartInBackground({BinDir() + "/vexo", "-a", "arc"}, Scratch.Work,
+        const int pid = StartInBackground({Scratch.FakeBin + "vexo", "-a", "arc"}, Scratch.Work,
                                           Scratch.Environment(Scratch.FakeBin), output);
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(WaitForFile(started));
         // The list and comment files and the member are there while the archiver runs.
-        EXPECT_EQ(NamesIn(Scratch.Temp).size(), 2u);
-        const std::vector<std::string> during = NamesIn(Scratch.Work);
+        const std::vector<std::string> during = NamesIn(Scratch.Temp);
+        EXPECT_EQ(during.size(), 3u);
         EXPECT_EQ(std::count_if(during.begin(), during.end(),
                                 [](const std::string& name) { return name.rfind("vexo_", 0) == 0; }),
                   1);
@@ -131,32 +130,57 @@ TEST_F(VexoWithoutTerminal, TerminationSignalWhileTheArchiverRuns) {
     }
 }
 
-TEST_F(VexoWithoutTerminal, HelpFileAsGivenBesideTheProgramOrAlongPath) {
-    // A vexo without its help library beside it and none on PATH does not run.
+TEST_F(VexoWithoutTerminal, HelpFileBesideTheProgramOrAlongPathNeverHere) {
+    // A vexo without its help library beside it and none on PATH does not
+    // run, and a run that did nothing is no success.
     const std::string lonely = Scratch.Root + "lonely/";
     std::filesystem::create_directory(lonely);
     std::filesystem::copy_file(BinDir() + "/vexo", lonely + "vexo");
     std::filesystem::permissions(lonely + "vexo", std::filesystem::perms::owner_all);
-    RunResult result = Run("-a arc", Path(), lonely + "vexo");
-    EXPECT_EQ(result.Status, 0);
+    const std::string plainPath = "/usr/bin:/bin";
+    RunResult result = Run("-a arc", plainPath, lonely + "vexo");
+    EXPECT_EQ(result.Status, 2);
     EXPECT_EQ(result.Out, "VEXO: Can't find help file.\n");
     EXPECT_FALSE(Exists(Scratch.Record + "args"));
+
+    // A help file in the current directory is never taken.
+    WriteFile(Scratch.Work + "vexo.hlp", "not a help library\n");
+    result = Run("-a arc", plainPath, lonely + "vexo");
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Out, "VEXO: Can't find help file.\n");
+    result = Run("-a arc", Path());
+    EXPECT_EQ(result.Status, 0) << result.Out;
+    EXPECT_TRUE(Exists(Scratch.Record + "args"));
 
     // Along PATH it is found.
     const std::string helpDir = Scratch.Root + "help/";
     std::filesystem::create_directory(helpDir);
     std::filesystem::copy_file(BinDir() + "/vexo.hlp", helpDir + "vexo.hlp");
-    result = Run("", helpDir + ":" + Path(), lonely + "vexo");
+    result = Run("", helpDir + ":" + plainPath, lonely + "vexo");
     EXPECT_EQ(result.Status, 5);
     EXPECT_NE(result.Out.find(" VEXO Ver 2.01 "), std::string::npos) << result.Out;
 
-    // A file of that name in the current directory comes first, even one
-    // that is no help library: the program ends before it reads its arguments.
-    WriteFile(Scratch.Work + "vexo.hlp", "not a help library\n");
-    result = Run("-a arc", Path());
-    EXPECT_EQ(result.Status, 210);
-    EXPECT_EQ(result.Out, "\aVEXO: Failed to open library vexo.hlp Status=11\n");
+    // In the data directory beside the program's.
+    const std::string installed = Scratch.Root + "usr/";
+    std::filesystem::create_directories(installed + "bin");
+    std::filesystem::create_directories(installed + "share/vexo-talmer");
+    std::filesystem::copy_file(BinDir() + "/vexo", installed + "bin/vexo");
+    std::filesystem::permissions(installed + "bin/vexo", std::filesystem::perms::owner_all);
+    std::filesystem::copy_file(BinDir() + "/vexo.hlp", installed + "share/vexo-talmer/vexo.hlp");
+    result = Run("", plainPath, installed + "bin/vexo");
+    EXPECT_EQ(result.Status, 5);
+    EXPECT_NE(result.Out.find(" VEXO Ver 2.01 "), std::string::npos) << result.Out;
+}
+
+TEST_F(VexoWithoutTerminal, ThePkzipBesideVexoRunsBeforeOneOnPath) {
+    // The built vexo has our pkzip beside it: the recording one on PATH is not run.
+    const RunResult result = Run("-a arc", Path(), BinDir() + "/vexo");
+    EXPECT_EQ(result.Status, 0) << result.Out;
     EXPECT_FALSE(Exists(Scratch.Record + "args"));
+    EXPECT_TRUE(Exists(Scratch.Work + "arc.zip"));
+    // Without one beside it, PATH's pkzip runs.
+    EXPECT_EQ(Run("-a arc2", Path()).Status, 0);
+    EXPECT_TRUE(Exists(Scratch.Record + "args"));
 }
 
 }  // namespace

@@ -18,6 +18,29 @@ VexoScratch::VexoScratch() {
     Record = Root + "record/";
     for (const std::string& dir : {Work, Temp, FakeBin, Record})
         std::filesystem::create_directory(dir);
+    VexoIn(FakeBin);
+}
+
+std::string VexoScratch::VexoIn(const std::string& dir) const {
+    std::filesystem::create_directories(dir);
+    for (const char* name : {"vexo", "vexo.hlp"}) {
+        const std::string from = BinDir() + "/" + name;
+        const std::string to = dir + name;
+        if (Exists(to))
+            continue;
+        // A hard link where the file systems allow it: quicker than a copy.
+        std::error_code error;
+        std::filesystem::create_hard_link(from, to, error);
+        if (error)
+            std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+    }
+    return dir + "vexo";
+}
+
+std::string VexoScratch::VexoFor(const std::string& pathFirst) const {
+    if (pathFirst == BinDir() || pathFirst == BinDir() + "/")
+        return BinDir() + "/vexo";
+    return VexoIn(pathFirst.back() == '/' ? pathFirst : pathFirst + "/");
 }
 
 void VexoScratch::FiveFiles() {

@@ -31,6 +31,13 @@ public:
     // copy of the member file (the list's last line, when it names one) to
     // record/member, prints printed and exits with status.
     void FakePkzip(int status = 0, const std::string& printed = "");
+    // Puts vexo and its help library into dir (ending in "/") and returns
+    // the program's path there: vexo runs the pkzip beside it, so a copy in
+    // FakeBin runs the recording pkzip. The constructor puts one there.
+    std::string VexoIn(const std::string& dir) const;
+    // The vexo that runs the pkzip on pathFirst's side: the built one for
+    // BinDir(), else a copy in pathFirst.
+    std::string VexoFor(const std::string& pathFirst) const;
     // The environment for a run: TEMP, COMSPEC, and PATH with pathFirst in front.
     std::map<std::string, std::string> Environment(const std::string& pathFirst) const;
 };

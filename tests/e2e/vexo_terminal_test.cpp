@@ -55,7 +55,7 @@ protected:
                const std::vector<std::string>& arguments,
                const std::string& pathFirst,
                const std::string& term = "") {
-        std::vector<std::string> command{BinDir() + "/vexo"};
+        std::vector<std::string> command{Scratch.VexoFor(pathFirst)};
         command.insert(command.end(), arguments.begin(), arguments.end());
         std::map<std::string, std::string> environment = Scratch.Environment(pathFirst);
         if (!term.empty())

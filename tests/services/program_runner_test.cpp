@@ -86,11 +86,15 @@ protected:
     std::string Found;
 };
 
-TEST_F(FindOnPathTest, FindsTheNameAsGivenFirst) {
+TEST_F(FindOnPathTest, NeverLooksInTheCurrentDirectory) {
     CurrentDirectoryChange into(Scratch.Path());
-    Scratch.Write("talmer.hlp", "here");
-    Scratch.Write("bin/talmer.hlp", "beside the program");
-    EXPECT_TRUE(FindOnPath("talmer.hlp", Found, ProgramDir, First, false));
+    Scratch.Write("talmer.hlp", "planted here");
+    Scratch.Write("first/talmer.hlp", "along PATH");
+    // Neither as given, nor through an empty or relative PATH entry.
+    EXPECT_TRUE(FindOnPath("talmer.hlp", Found, ProgramDir, ".::first:" + First, false));
+    EXPECT_EQ(Found, First + "/talmer.hlp");
+    std::filesystem::remove(First + "/talmer.hlp");
+    EXPECT_FALSE(FindOnPath("talmer.hlp", Found, "", ".:first", false));
     EXPECT_EQ(Found, "talmer.hlp");
 }
 

@@ -94,15 +94,30 @@ TEST(OpenHelpLibrary, FoundAlongPath) {
     EXPECT_EQ(library.Pages.size(), 2u);
 }
 
-TEST(OpenHelpLibrary, MissingFileEndsTheProgramWithZero) {
+TEST(OpenHelpLibrary, MissingFileEndsTheProgramWithTwo) {
     Shell builder;
-    EXPECT_EQ(ExitCodeOf([&] { OpenHelpLibrary(builder.Context, "/nonexistent/", "/nonexistent"); }), 0);
+    EXPECT_EQ(ExitCodeOf([&] { OpenHelpLibrary(builder.Context, "/nonexistent/", "/nonexistent"); }), 2);
     EXPECT_EQ(builder.Output.Text, "VEXO: Can't find help file.\n");
 
     Shell extractor;
     ShellContext context{extractor.Terminal, extractor.Output, ExtractorTexts, 0x07};
-    EXPECT_EQ(ExitCodeOf([&] { OpenHelpLibrary(context, "/nonexistent/", ""); }), 0);
+    EXPECT_EQ(ExitCodeOf([&] { OpenHelpLibrary(context, "/nonexistent/", ""); }), 2);
     EXPECT_EQ(extractor.Output.Text, " TALMER : Can't find help file.\n");
+}
+
+TEST(OpenHelpLibrary, SearchOrderNeverTheCurrentDirectory) {
+    EXPECT_EQ(HelpDirectories("/opt/vt/bin/", "/usr/bin::.:/bin").front(), "/opt/vt/bin/");
+    const std::vector<std::string> dirs = HelpDirectories("/opt/vt/bin", "/usr/bin::.:/bin");
+    ASSERT_GE(dirs.size(), 4u);
+    EXPECT_EQ(dirs[1], "/opt/vt/bin/../share/vexo-talmer");
+    EXPECT_EQ(dirs[dirs.size() - 3], "/usr/bin");
+    EXPECT_EQ(dirs.back(), "/bin");  // the relative "." is kept here and skipped by the search
+
+    ScratchDir dir;
+    CurrentDirectoryChange into(dir.Path());
+    dir.Write("vexo.hlp", EncodeHelpLibrary("ZIPHELP", TwoPages()));
+    Shell shell;
+    EXPECT_EQ(ExitCodeOf([&] { OpenHelpLibrary(shell.Context, "/nonexistent/", ".:"); }), 2);
 }
 
 TEST(OpenHelpLibrary, WrongSignatureShowsTheLibraryFailure) {
