@@ -15,25 +15,42 @@
 
 namespace {
 
-void WriteLine(TextWriter& writer, const std::string& text) {
-    EndProgramOnFailure(writer.Write(text));
-    EndProgramOnFailure(writer.WriteLineEnd());
+// A failed write or close ends the program, naming the file.
+void CheckWritten(int code, const TemporaryFile& file) {
+    EndProgramOnFailure(code, "Cannot write", file.Path());
+}
+
+void WriteLine(TextWriter& writer, const TemporaryFile& file, const std::string& text) {
+    CheckWritten(writer.Write(text), file);
+    CheckWritten(writer.WriteLineEnd(), file);
+}
+
+// Ends the program when a temporary file cannot be made in dir. "Not found"
+// in a directory that is there means it takes no files (a pseudo file
+// system such as /proc): it ends as access denied, since the outcome lines
+// of codes 2 and 3 speak of memory and of the archive's path.
+void CheckCreated(int code, const std::string& dir) {
+    if (code == DosCode::FileNotFound || code == DosCode::PathNotFound)
+        code = DosCode::AccessDenied;
+    EndProgramOnFailure(code, "Cannot create a temporary file", dir);
 }
 
 // Creates a unique temporary file and hands it to owner and writer.
 void CreateTempFile(const std::string& dir, const std::string& prefix, TemporaryFile& owner, TextWriter& writer) {
     FileHandle file;
     std::string path;
-    EndProgramOnFailure(file.CreateUnique(dir, prefix, ".tmp", path));
+    CheckCreated(file.CreateUnique(dir, prefix, ".tmp", path), dir);
     owner.Own(path);
     writer.Attach(std::move(file));
 }
 
 // A file the archiver has already taken away (with "-m" it moves the member
 // too) counts as removed.
-int RemoveTemporary(TemporaryFile& file) {
+void RemoveTemporary(TemporaryFile& file) {
+    const std::string path = file.Path();
     const int code = file.Remove();
-    return code == DosCode::FileNotFound ? 0 : code;
+    if (code != DosCode::FileNotFound)
+        EndProgramOnFailure(code, "Cannot remove a temporary file", path);
 }
 
 // A termination signal that came in the meantime ends the program here, where
@@ -85,7 +102,7 @@ void RunArchiveJob(std::unique_ptr<FileList> list,
     std::string memberName;
     {
         FileHandle file;
-        EndProgramOnFailure(CreateMemberFile(context.TempDir, context.Random, file, memberName));
+        CheckCreated(CreateMemberFile(context.TempDir, context.Random, file, memberName), context.TempDir);
         memberFile.Own(context.TempDir + memberName);
         memberWriter.Attach(std::move(file));
     }
@@ -101,23 +118,23 @@ void RunArchiveJob(std::unique_ptr<FileList> list,
         if (!entry.Marked)
             continue;
         ++markedCount;
-        WriteLine(listWriter, settings.SourceDir + PadRight(entry.Name, 12));
-        WriteLine(commentWriter, entry.Description);
+        WriteLine(listWriter, listFile, settings.SourceDir + PadRight(entry.Name, 12));
+        WriteLine(commentWriter, commentFile, entry.Description);
         if (ReadLongLine(*list, entry, line)) {
             if (!WriteDescriptionLine(memberWriter, line))
-                EndProgram(DosCode::WriteError);
-            EndProgramOnFailure(memberWriter.WriteLineEnd());
+                CheckWritten(DosCode::WriteError, memberFile);
+            CheckWritten(memberWriter.WriteLineEnd(), memberFile);
             anyLongLine = true;
         }
     }
     if (anyLongLine) {
         // pkzip stores it under its own name alone.
-        WriteLine(listWriter, memberFile.Path());
-        WriteLine(commentWriter, LongDescriptionComment);
+        WriteLine(listWriter, listFile, memberFile.Path());
+        WriteLine(commentWriter, commentFile, LongDescriptionComment);
     }
-    EndProgramOnFailure(listWriter.Close());
-    EndProgramOnFailure(commentWriter.Close());
-    EndProgramOnFailure(memberWriter.Close());
+    CheckWritten(listWriter.Close(), listFile);
+    CheckWritten(commentWriter.Close(), commentFile);
+    CheckWritten(memberWriter.Close(), memberFile);
 
     if (markedCount > 0) {
         ProgramCommand command;
@@ -131,9 +148,9 @@ void RunArchiveJob(std::unique_ptr<FileList> list,
         EndIfSignalled(termination);
     }
 
-    EndProgramOnFailure(RemoveTemporary(listFile));
-    EndProgramOnFailure(RemoveTemporary(commentFile));
-    EndProgramOnFailure(RemoveTemporary(memberFile));
+    RemoveTemporary(listFile);
+    RemoveTemporary(commentFile);
+    RemoveTemporary(memberFile);
     EndIfSignalled(termination);
     if (zipErrorLevel != 0)
         EndProgram(BuilderExitCode::ArchiverFailed);

@@ -19,14 +19,23 @@ void ApplyArchiveOrder(FileList& list,
     }
 
     const ArchiveReaderOptions options = BuilderReaderOptions();
-    FileHandle archive;
-    const std::uint16_t count = FindCentralDirectory(archive, archiveName, options);
     std::unordered_map<std::string, std::uint16_t> firstPlace;
-    for (std::uint32_t place = 1; place <= count; ++place) {
-        const CentralEntry member = ReadCentralEntry(archive, options, separators, device);
-        firstPlace.emplace(LowerText(member.Name), static_cast<std::uint16_t>(place));
+    try {
+        FileHandle archive;
+        const std::uint16_t count = FindCentralDirectory(archive, archiveName, options);
+        for (std::uint32_t place = 1; place <= count; ++place) {
+            const CentralEntry member = ReadCentralEntry(archive, options, separators, device);
+            firstPlace.emplace(LowerText(member.Name), static_cast<std::uint16_t>(place));
+        }
+        EndProgramOnFailure(archive.Close());
+    } catch (ProgramExit& exit) {
+        // The reader does not know the archive's name; its failures name it here.
+        if (exit.Path.empty()) {
+            exit.What = "Cannot read the archive";
+            exit.Path = archiveName;
+        }
+        throw;
     }
-    EndProgramOnFailure(archive.Close());
 
     for (std::size_t row = 1; row <= list.Count(); ++row) {
         FileEntry& entry = list.GetRow(row);

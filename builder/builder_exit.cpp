@@ -2,6 +2,7 @@
 
 #include "builder/exit_codes.h"
 #include "builder/file_list.h"
+#include "services/failure_text.h"
 
 namespace {
 const std::string ProgramName = "VEXO";
@@ -40,7 +41,19 @@ std::optional<std::string> OutcomeLine(int code, const BuilderOutcome& outcome) 
     }
 }
 
-void BuilderExit(const ProgramExit& end, const BuilderOutcome& outcome, const UsageHook& showUsage, TextOutput& out) {
+std::string FailureLine(const ProgramExit& end, const BuilderOutcome& outcome) {
+    if (end.Code == BuilderExitCode::UnexpectedFailure)
+        return ProgramName + ": Unexpected failure\n";
+    const std::string what = end.What.empty() ? "Failed" : end.What;
+    const std::string path = end.Path.empty() ? outcome.HeaderPath : end.Path;
+    return ProgramName + ": " + what + " (" + DosErrorText(end.Code) + ")" + (path.empty() ? "" : " - " + path) + "\n";
+}
+
+void BuilderExit(const ProgramExit& end,
+                 const BuilderOutcome& outcome,
+                 const UsageHook& showUsage,
+                 TextOutput& out,
+                 TextOutput& errors) {
     if (end.Code == BuilderExitCode::Success)
         return;
     if (end.UsageRequested) {
@@ -51,4 +64,6 @@ void BuilderExit(const ProgramExit& end, const BuilderOutcome& outcome, const Us
     out.ClearScreen();
     if (const std::optional<std::string> line = OutcomeLine(end.Code, outcome))
         out.Write(*line + "\n");
+    else if (end.Code != BuilderExitCode::ScreenFailure)
+        errors.Write(FailureLine(end, outcome));
 }

@@ -18,8 +18,18 @@ std::optional<std::string> OutcomeLine(int code, const BuilderOutcome& outcome);
 // Shows the help pages and the version box (the usage exit).
 using UsageHook = std::function<void()>;
 
+// The line on standard error for an exit whose code has no outcome line:
+// the program, what failed, why, and the path involved (the exit's, else
+// the listed files' HeaderPath).
+std::string FailureLine(const ProgramExit& end, const BuilderOutcome& outcome);
+
 // The builder's one exit procedure, run exactly once whatever the way out.
 // Code 0 writes nothing. An exit that asks for the usage help runs the usage
 // hook. Every other code clears the normal screen and writes its outcome
-// line, if it has one.
-void BuilderExit(const ProgramExit& end, const BuilderOutcome& outcome, const UsageHook& showUsage, TextOutput& out);
+// line to out; a code without one gets its FailureLine on errors instead,
+// except 210, whose status line was written already.
+void BuilderExit(const ProgramExit& end,
+                 const BuilderOutcome& outcome,
+                 const UsageHook& showUsage,
+                 TextOutput& out,
+                 TextOutput& errors);

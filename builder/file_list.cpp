@@ -191,9 +191,7 @@ std::unique_ptr<FileList> BuildFileList(const BuilderSettings& settings,
                                         const CountrySettings& country,
                                         PictureSeparators& separators) {
     std::vector<DirectoryEntry> files;
-    const int code = ListRegularFiles(settings.SourceDir, files);
-    if (code != 0)
-        EndProgram(code);
+    EndProgramOnFailure(ListRegularFiles(settings.SourceDir, files), "Cannot list the directory", settings.SourceDir);
 
     const std::vector<std::string> names = NamesOf(files);
     const std::vector<MaskWord> words = MaskWordsOf(

@@ -45,6 +45,7 @@ std::optional<int> EndCodeOf(Stage&& stage) {
 int main(int argc, char** argv) {
     TerminalSession terminal;
     StandardTextOutput output;
+    StandardErrorOutput errors;
     const ShellTexts texts = VexoShellTexts();
     ShellContext shell{terminal, output, texts};
     HelpLibrary help;
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
     const std::string programDir = RunningProgramDirectory();
     const std::optional<int> startEnd = EndCodeOf([&] {
         help = OpenHelpLibrary(shell, programDir, EnvironmentValue("PATH"));
-        run.TempDir = StartTempDir(EnvironmentValue("TEMP"));
+        run.TempDir = StartTempDir(EnvironmentValue("TEMP"), EnvironmentValue("TMPDIR"));
         run.Random.seed(
             static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count()));
     });
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
     const int code = end.Code;
     const std::optional<int> exitEnd = EndCodeOf([&] {
         BuilderExit(
-            end, run.Outcome, [&] { RunUsageExit(shell, help); }, output);
+            end, run.Outcome, [&] { RunUsageExit(shell, help); }, output, errors);
     });
     // The help pages that cannot be shown end the program with their own code.
     return exitEnd.value_or(code);

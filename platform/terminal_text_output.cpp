@@ -12,6 +12,11 @@ void StandardTextOutput::Write(const std::string& bytes) {
     std::fflush(stdout);
 }
 
+void StandardErrorOutput::Write(const std::string& bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+    std::fflush(stderr);
+}
+
 bool StandardTextOutput::IsTerminal() {
     return StandardOutputIsTerminal();
 }

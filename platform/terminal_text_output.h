@@ -22,6 +22,16 @@ public:
     void ClearScreen() override;
 };
 
+// Standard error, for the lines that say why a run failed: plain text, never
+// cleared.
+class StandardErrorOutput : public TextOutput {
+public:
+    void Write(const std::string& bytes) override;
+    bool IsTerminal() override { return false; }
+    bool Utf8() override { return StandardTextOutput().Utf8(); }
+    void ClearScreen() override {}
+};
+
 // Collects the output for tests.
 class CapturedTextOutput : public TextOutput {
 public:

@@ -108,7 +108,7 @@ void ReadDescriptionLine(TextReader& file, DescriptionLine& line) {
     bool ended = false;  // a zero byte ends the text of the line
     for (;;) {
         char c = 0;
-        EndProgramOnFailure(file.ReadChar(c));
+        EndProgramOnFailure(file.ReadChar(c), "Cannot read", file.Path());
         if (IsLineEnd(c))
             break;
         if (ended)
@@ -126,7 +126,7 @@ void ReadDescriptionLine(TextReader& file, DescriptionLine& line) {
     // A second line-end character right after the first belongs to the same line end.
     const std::int64_t position = file.LinePosition();
     char next = 0;
-    EndProgramOnFailure(file.ReadChar(next));
+    EndProgramOnFailure(file.ReadChar(next), "Cannot read", file.Path());
     // The step back stays inside the buffered window; should it fail, the
     // next line would lose its first byte.
     if (!IsLineEnd(next) && !file.SeekLine(position))

@@ -1,5 +1,7 @@
 #pragma once
 #include <exception>
+#include <string>
+#include <utility>
 
 // "End the program with code N": thrown from wherever the decision is made and
 // caught once in main, which runs the outcome procedure and returns the code.
@@ -16,16 +18,33 @@ public:
     // The command line asked for the usage help: the exit procedure shows it
     // instead of the code's line (a code may also stand for a host failure).
     bool UsageRequested = false;
+    // What failed and the path involved, for the line on standard error when
+    // the outcome table has none for the code; empty when not known.
+    std::string What;
+    std::string Path;
 };
 
 [[noreturn]] inline void EndProgram(int code) {
     throw ProgramExit(code);
 }
 
+// Ends the program with code, saying what failed on which path.
+[[noreturn]] inline void EndProgramAt(int code, std::string what, std::string path) {
+    ProgramExit exit(code);
+    exit.What = std::move(what);
+    exit.Path = std::move(path);
+    throw exit;
+}
+
 // Ends the program with code unless it is 0 (success).
 inline void EndProgramOnFailure(int code) {
     if (code != 0)
         EndProgram(code);
+}
+
+inline void EndProgramOnFailure(int code, const std::string& what, const std::string& path) {
+    if (code != 0)
+        EndProgramAt(code, what, path);
 }
 
 // Ends the program with code and the usage help.

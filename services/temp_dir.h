@@ -1,9 +1,11 @@
 #pragma once
 #include <string>
 
-// TempDir from the value of TEMP: "" (the current directory) or a directory
-// path ending in "/".
-std::string StartTempDir(const std::string& tempValue);
+// TempDir, a directory path ending in "/": TEMP when it names a directory
+// that can be entered, else TMPDIR likewise, else "/tmp/". Never the
+// current directory: the directory being archived or extracted into may be
+// read-only, and is no place for the programs' lists.
+std::string StartTempDir(const std::string& tempValue, const std::string& tmpdirValue = {});
 
 // A path that is a directory and can be entered. "" counts as one. The
 // current directory is never changed.

@@ -14,6 +14,7 @@ constexpr char CtrlZ = 26;
 
 int TextReader::Open(const std::string& path) {
     Close();
+    Name = path;
     const int code = File.OpenForReading(path);
     if (code != DosCode::Success)
         return code;

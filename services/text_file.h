@@ -19,6 +19,8 @@ public:
     [[nodiscard]] int Open(const std::string& path);
     void Close();
     bool IsOpen() const { return File.IsOpen(); }
+    // The path last opened, for the line that reports a failure.
+    const std::string& Path() const { return Name; }
 
     // True at the physical end of the file, and when the next character is
     // Ctrl-Z. False when the next read fails: that read returns the error.
@@ -46,6 +48,7 @@ private:
     std::int64_t HandlePos = 0;  // file position just after the buffered bytes
     std::size_t SystemSeeks = 0;
     int Failure = 0;  // a failed fill, returned by the next read
+    std::string Name;
 };
 
 // A buffered text file open for writing.

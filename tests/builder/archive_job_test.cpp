@@ -67,16 +67,19 @@ protected:
         return RunResult;
     }
 
-    // Builds the list and runs the job; the exit code, -1 when it returned.
+    // Builds the list and runs the job.
+    void RunJobOrEnd(const std::function<void(FileList&)>& mark = {}) {
+        auto list = BuildFileList(Settings, Country, Separators);
+        if (mark)
+            mark(*list);
+        ArchiveJobContext context{Temp, Random, Separators, Device,
+                                  [&](const ProgramCommand& command) { return Record(command); }};
+        RunArchiveJob(std::move(list), Settings, context, ZipErrorLevel);
+    }
+
+    // The same; the exit code, -1 when it returned.
     int RunJob(const std::function<void(FileList&)>& mark = {}) {
-        return ExitCodeOf([&] {
-            auto list = BuildFileList(Settings, Country, Separators);
-            if (mark)
-                mark(*list);
-            ArchiveJobContext context{Temp, Random, Separators, Device,
-                                      [&](const ProgramCommand& command) { return Record(command); }};
-            RunArchiveJob(std::move(list), Settings, context, ZipErrorLevel);
-        });
+        return ExitCodeOf([&] { RunJobOrEnd(mark); });
     }
 
     void ExpectNothingLeft() {
@@ -241,8 +244,21 @@ TEST_F(ArchiveJobTest, FilesGoAlsoWhenTheRunThrows) {
 
 TEST_F(ArchiveJobTest, TempFileThatCannotBeCreated) {
     WriteFile(Source + "a.txt", "x");
-    Temp = Dir / "no such dir/";
-    EXPECT_EQ(RunJob(), 3);
+    // A directory that is gone, or one that takes no files: not the codes
+    // whose lines speak of memory or of the archive's path.
+    for (const std::string& dir : {Dir / "no such dir/", std::string("/proc/")}) {
+        SCOPED_TRACE(dir);
+        Temp = dir;
+        ProgramExit end(0);
+        try {
+            RunJobOrEnd();
+        } catch (const ProgramExit& exit) {
+            end = exit;
+        }
+        EXPECT_EQ(end.Code, 5);
+        EXPECT_EQ(end.What, "Cannot create a temporary file");
+        EXPECT_EQ(end.Path, dir);
+    }
     EXPECT_TRUE(NamesIn(Work).empty());
 
     if (geteuid() == 0)

@@ -38,34 +38,59 @@ TEST(OutcomeLine, EveryCodeOfTheTable) {
 TEST(BuilderExit, WritesOneLineOrTheUsage) {
     BuilderOutcome outcome;
     outcome.ZipErrorLevel = 2;
+    outcome.HeaderPath = "/w/*.*";
     int usageShown = 0;
     const UsageHook usage = [&] { ++usageShown; };
 
-    CapturedTextOutput out;
-    BuilderExit(ProgramExit(6), outcome, usage, out);
+    CapturedTextOutput out, errors;
+    BuilderExit(ProgramExit(6), outcome, usage, out, errors);
     EXPECT_EQ(out.Text, "Error 2 when executing PKZIP in VEXO\n");
     EXPECT_EQ(out.Clears, 1);
+    EXPECT_EQ(errors.Text, "");
 
-    // 0 leaves the screen as it is; codes without a line still clear it.
+    // 0 leaves the screen as it is; 210's status line was written already.
     out = CapturedTextOutput();
-    BuilderExit(ProgramExit(0), outcome, usage, out);
+    BuilderExit(ProgramExit(0), outcome, usage, out, errors);
     EXPECT_EQ(out.Clears, 0);
-    BuilderExit(ProgramExit(210), outcome, usage, out);
+    BuilderExit(ProgramExit(210), outcome, usage, out, errors);
     EXPECT_EQ(out.Text, "");
     EXPECT_EQ(out.Clears, 1);
+    EXPECT_EQ(errors.Text, "");
     EXPECT_EQ(usageShown, 0);
 
-    // Access denied is code 5 too: no help for it, only the cleared screen.
-    BuilderExit(ProgramExit(5), outcome, usage, out);
+    // Access denied is code 5 too: no help for it, a line on standard error.
+    BuilderExit(ProgramExit(5), outcome, usage, out, errors);
     EXPECT_EQ(usageShown, 0);
     EXPECT_EQ(out.Clears, 2);
+    EXPECT_EQ(out.Text, "");
+    EXPECT_EQ(errors.Text, "VEXO: Failed (access denied) - /w/*.*\n");
 
     ProgramExit usageExit(5);
     usageExit.UsageRequested = true;
-    BuilderExit(usageExit, outcome, usage, out);
+    errors = CapturedTextOutput();
+    BuilderExit(usageExit, outcome, usage, out, errors);
     EXPECT_EQ(usageShown, 1);
     EXPECT_EQ(out.Clears, 2);
     EXPECT_EQ(out.Text, "");
+    EXPECT_EQ(errors.Text, "");
+}
+
+TEST(BuilderExit, EveryCodeWithoutAnOutcomeLineNamesTheFailureAndThePath) {
+    BuilderOutcome outcome;
+    outcome.HeaderPath = "/w/*.*";
+    for (const int code : {4, 5, 10, 80, 100, 101, 103, 255}) {
+        SCOPED_TRACE(code);
+        ASSERT_EQ(OutcomeLine(code, outcome), std::nullopt);
+        CapturedTextOutput out, errors;
+        BuilderExit(ProgramExit(code), outcome, {}, out, errors);
+        EXPECT_EQ(errors.Text.rfind("VEXO: ", 0), 0u) << errors.Text;
+        EXPECT_EQ(errors.Text.back(), '\n');
+    }
+    ProgramExit named(101);
+    named.What = "Cannot write";
+    named.Path = "/tmp/ziptmp1-abcdef.tmp";
+    EXPECT_EQ(FailureLine(named, outcome), "VEXO: Cannot write (write error or disk full) - /tmp/ziptmp1-abcdef.tmp\n");
+    EXPECT_EQ(FailureLine(ProgramExit(255), outcome), "VEXO: Unexpected failure\n");
 }
 
 struct MarkFirstRow : BuilderPicker {

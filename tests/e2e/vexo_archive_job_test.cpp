@@ -123,6 +123,29 @@ TEST_F(VexoArchiveJob, ExistingArchiveOrderIsKept) {
                                              "d.txt       \r\n" + Work + "c.txt       \r\n");
 }
 
+TEST_F(VexoArchiveJob, TemporaryFilesFallBackAndTheirFailureSaysWhy) {
+    ExampleDirectory();
+    // TEMP that names no directory: TMPDIR.
+    const std::string tmpdir = Scratch.Root + "tmpdir/";
+    ASSERT_EQ(mkdir(tmpdir.c_str(), 0755), 0);
+    RunResult result =
+        Recorded("-a arc", "TEMP=" + ShellQuote(Scratch.Root + "none") + " TMPDIR=" + ShellQuote(tmpdir));
+    ASSERT_EQ(result.Status, 0) << result.Out << result.Err;
+    const std::string args = ReadFile(Record + "args");
+    EXPECT_NE(args.find("@" + tmpdir + "ziptmp1-"), std::string::npos) << args;
+    EXPECT_TRUE(NamesIn(tmpdir).empty());
+
+    // A directory that takes no files: no "Insufficient Memory", a line on
+    // standard error that says what failed where.
+    std::remove((Record + "args").c_str());
+    result = Recorded("-a arc", "TEMP=/proc");
+    EXPECT_EQ(result.Status, 5);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(result.Err, "VEXO: Cannot create a temporary file (access denied) - /proc/\n");
+    EXPECT_FALSE(Exists(Record + "args"));
+    EXPECT_EQ(NamesIn(Work), (std::vector<std::string>{"DESCRIPT.ION", "a.c", "readme.txt"}));
+}
+
 TEST_F(VexoArchiveJob, ViewOnlyWithMarkAllListsAndEnds) {
     ExampleDirectory();
     const RunResult result = Recorded("-av arc");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <csignal>
 #include <map>
 #include <memory>
@@ -308,8 +310,12 @@ TEST_F(VexoTerminal, AccessDeniedEndsWithFiveAndNoHelp) {
     Start(80, 25, {"-a", "arc"}, Scratch.FakeBin);
     EXPECT_EQ(Session->WaitExit(), 5);
     EXPECT_FALSE(RecorderRan());
-    for (const std::string& row : Session->Screen())
-        EXPECT_TRUE(Blank(row)) << row;
+    // No help, only the line that says why.
+    const std::string line = "VEXO: Cannot create a temporary file (access denied) - " + denied;
+    const std::vector<std::string> screen = Session->Screen();
+    for (const std::string& row : screen)
+        EXPECT_TRUE(Blank(row) || row.rfind(line, 0) == 0) << row;
+    EXPECT_EQ(std::count_if(screen.begin(), screen.end(), [&](const std::string& row) { return !Blank(row); }), 1);
     ExpectTerminalRestored();
 }
 

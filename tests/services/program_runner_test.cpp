@@ -36,14 +36,24 @@ TEST(StartTempDir, TakesAnExistingDirectoryWithATrailingSlash) {
     ScratchDir scratch;
     const std::string dir = scratch.MakeDirectory("tmp dir");
     const std::string file = scratch.Write("file", "x");
+    const std::string other = scratch.MakeDirectory("other");
+    // TEMP, else TMPDIR, else /tmp: never the current directory.
     const struct {
         std::string Temp;
+        std::string Tmpdir;
         std::string Expected;
     } cases[] = {
-        {dir, dir + "/"}, {dir + "/", dir + "/"}, {"/", "/"}, {"", ""}, {scratch / "missing", ""}, {file, ""},
+        {dir, other, dir + "/"},
+        {dir + "/", "", dir + "/"},
+        {"/", "", "/"},
+        {"", other, other + "/"},
+        {scratch / "missing", other, other + "/"},
+        {file, "", "/tmp/"},
+        {"", "", "/tmp/"},
+        {file, scratch / "missing", "/tmp/"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(StartTempDir(c.Temp), c.Expected) << "TEMP='" << c.Temp << "'";
+        EXPECT_EQ(StartTempDir(c.Temp, c.Tmpdir), c.Expected) << "TEMP='" << c.Temp << "' TMPDIR='" << c.Tmpdir << "'";
 }
 
 TEST(StartTempDir, KeepsARelativeDirectoryRelative) {
@@ -74,7 +84,7 @@ TEST(IsDirectory, FalseForADirectoryThatCannotBeEntered) {
     const std::string dir = scratch.MakeDirectory("closed");
     ::chmod(dir.c_str(), 0600);
     EXPECT_FALSE(IsDirectory(dir));
-    EXPECT_EQ(StartTempDir(dir), "");
+    EXPECT_EQ(StartTempDir(dir), "/tmp/");
 }
 
 class FindOnPathTest : public ::testing::Test {
