@@ -2,6 +2,7 @@
 
 #include "builder/exit_codes.h"
 #include "builder/file_list.h"
+#include "builder/vexo_shell_texts.h"
 #include "services/failure_text.h"
 
 namespace {
@@ -41,6 +42,13 @@ std::optional<std::string> OutcomeLine(int code, const BuilderOutcome& outcome) 
     }
 }
 
+std::string VersionLine() {
+    const std::string header = VexoShellTexts().VersionHeader;
+    const std::size_t first = header.find_first_not_of(' ');
+    const std::size_t last = header.find_last_not_of(' ');
+    return first == std::string::npos ? std::string() : header.substr(first, last - first + 1);
+}
+
 std::string FailureLine(const ProgramExit& end, const BuilderOutcome& outcome) {
     if (end.Code == BuilderExitCode::UnexpectedFailure)
         return ProgramName + ": Unexpected failure\n";
@@ -54,13 +62,22 @@ void BuilderExit(const ProgramExit& end,
                  const UsageHook& showUsage,
                  TextOutput& out,
                  TextOutput& errors) {
+    switch (end.Shows) {
+    case ExitShows::UsageHelp:
+    case ExitShows::PlainUsageHelp:
+        if (!end.What.empty())
+            errors.Write(ProgramName + ": " + end.What + "\n");
+        if (showUsage)
+            showUsage(end.Shows == ExitShows::PlainUsageHelp);
+        return;
+    case ExitShows::VersionLine:
+        out.Write(VersionLine() + "\n");
+        return;
+    case ExitShows::Outcome:
+        break;
+    }
     if (end.Code == BuilderExitCode::Success)
         return;
-    if (end.UsageRequested) {
-        if (showUsage)
-            showUsage();
-        return;
-    }
     out.ClearScreen();
     if (const std::optional<std::string> line = OutcomeLine(end.Code, outcome))
         out.Write(*line + "\n");

@@ -15,8 +15,12 @@ struct BuilderOutcome {
 // The one line the builder ends with for an exit code, if any.
 std::optional<std::string> OutcomeLine(int code, const BuilderOutcome& outcome);
 
-// Shows the help pages and the version box (the usage exit).
-using UsageHook = std::function<void()>;
+// Shows the help pages and the version box (the usage exit); with
+// plainText, as plain text on standard output whatever the terminal.
+using UsageHook = std::function<void(bool plainText)>;
+
+// The line "--version" writes.
+std::string VersionLine();
 
 // The line on standard error for an exit whose code has no outcome line:
 // the program, what failed, why, and the path involved (the exit's, else
@@ -24,8 +28,9 @@ using UsageHook = std::function<void()>;
 std::string FailureLine(const ProgramExit& end, const BuilderOutcome& outcome);
 
 // The builder's one exit procedure, run exactly once whatever the way out.
-// Code 0 writes nothing. An exit that asks for the usage help runs the usage
-// hook. Every other code clears the normal screen and writes its outcome
+// An exit that asks for the usage help runs the usage hook, after its
+// usage-error line on errors, if any; one that asks for the version writes
+// VersionLine to out. Otherwise code 0 writes nothing. Every other code clears the normal screen and writes its outcome
 // line to out; a code without one gets its FailureLine on errors instead,
 // except 210, whose status line was written already.
 void BuilderExit(const ProgramExit& end,

@@ -13,6 +13,17 @@ bool IsOptionWord(const std::string& word) {
     return !word.empty() && word[0] == '-';
 }
 
+// A word beginning with "--" is no group of option letters ("--name" would
+// be -n -a -m -e, a move): "--help" and "--version" are answered, any other
+// is a usage error that names the word.
+[[noreturn]] void EndForLongWord(const std::string& word) {
+    if (word == "--help")
+        EndProgramShowing(BuilderExitCode::Success, ExitShows::PlainUsageHelp);
+    if (word == "--version")
+        EndProgramShowing(BuilderExitCode::Success, ExitShows::VersionLine);
+    EndProgramShowing(BuilderExitCode::UsageRequest, ExitShows::UsageHelp, "Unknown option " + word);
+}
+
 bool IsJoiner(char c) {
     return c == '+' || c == ';';
 }
@@ -186,6 +197,8 @@ BuilderSettings ParseCommandLine(const std::vector<std::string>& arguments,
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const std::string lower = LowerText(argument);
+        if (argument.rfind("--", 0) == 0)
+            EndForLongWord(argument);
         if (!lower.empty() && lower[0] == '{') {
             // A later group goes in front of what came before.
             const BraceGroup group = CollectBraceOptions(arguments, i);

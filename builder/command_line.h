@@ -12,7 +12,10 @@ using DirectoryTest = std::function<bool(const std::string&)>;
 // Reads the arguments (without the program name) into the settings. Relative
 // names are taken against currentDir. Ends the program with code 5 when there
 // is no archive name (no arguments, options only, or a brace group that took
-// the rest) or an option asks for help. Sets the time separator.
+// the rest) or an option asks for help; a word beginning with "--" ends it:
+// "--help" with the usage help as plain text and code 0, "--version" with
+// the version line and code 0, any other with a usage error (code 5) that
+// names the word. Sets the time separator.
 BuilderSettings ParseCommandLine(const std::vector<std::string>& arguments,
                                  const std::string& currentDir,
                                  const DirectoryTest& isDirectory,

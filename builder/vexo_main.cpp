@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     const int code = end.Code;
     const std::optional<int> exitEnd = EndCodeOf([&] {
         BuilderExit(
-            end, run.Outcome, [&] { RunUsageExit(shell, help); }, output, errors);
+            end, run.Outcome, [&](bool plainText) { RunUsageExit(shell, help, plainText); }, output, errors);
     });
     // The help pages that cannot be shown end the program with their own code.
     return exitEnd.value_or(code);

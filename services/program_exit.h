@@ -3,6 +3,14 @@
 #include <string>
 #include <utility>
 
+// What the exit procedure shows for an exit.
+enum class ExitShows {
+    Outcome,         // the code's outcome line, if any
+    UsageHelp,       // the usage help (help pages and version box)
+    PlainUsageHelp,  // the usage help as plain text on standard output
+    VersionLine,     // the program's version line
+};
+
 // "End the program with code N": thrown from wherever the decision is made and
 // caught once in main, which runs the outcome procedure and returns the code.
 // Destructors on the way up remove temporary files and restore the terminal.
@@ -15,9 +23,10 @@ public:
     // A termination signal that ends the program once the way up has cleaned
     // up; 0 for an ordinary end. main writes no outcome and raises it again.
     int Signal = 0;
-    // The command line asked for the usage help: the exit procedure shows it
-    // instead of the code's line (a code may also stand for a host failure).
-    bool UsageRequested = false;
+    // The command line asked for the usage help or the version: the exit
+    // procedure shows it instead of the code's line (a code may also stand
+    // for a host failure).
+    ExitShows Shows = ExitShows::Outcome;
     // What failed and the path involved, for the line on standard error when
     // the outcome table has none for the code; empty when not known.
     std::string What;
@@ -47,11 +56,18 @@ inline void EndProgramOnFailure(int code, const std::string& what, const std::st
         EndProgramAt(code, what, path);
 }
 
+// Ends the program with code, showing shows; what, when not empty, is said
+// on standard error first (a usage error).
+[[noreturn]] inline void EndProgramShowing(int code, ExitShows shows, std::string what = {}) {
+    ProgramExit exit(code);
+    exit.Shows = shows;
+    exit.What = std::move(what);
+    throw exit;
+}
+
 // Ends the program with code and the usage help.
 [[noreturn]] inline void EndProgramWithUsage(int code) {
-    ProgramExit exit(code);
-    exit.UsageRequested = true;
-    throw exit;
+    EndProgramShowing(code, ExitShows::UsageHelp);
 }
 
 // Ends the program because signal asked it to: the same way out as

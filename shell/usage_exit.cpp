@@ -3,8 +3,8 @@
 #include "shell/help_viewer.h"
 #include "shell/version_box.h"
 
-void RunUsageExit(ShellContext& context, const HelpLibrary& library) {
-    if (context.Terminal.FullScreenAvailable()) {
+void RunUsageExit(ShellContext& context, const HelpLibrary& library, bool plainText) {
+    if (!plainText && context.Terminal.FullScreenAvailable()) {
         context.Output.ClearScreen();
         ShowHelpPages(context, library, true);
         context.Terminal.Suspend();

@@ -2,6 +2,7 @@
 
 #include <set>
 #include "builder/command_line.h"
+#include "services/program_exit.h"
 #include "tests/support/zip_records.h"
 
 namespace {
@@ -98,6 +99,34 @@ TEST(ParseCommandLine, NoArchiveNameIsAUsageRequest) {
         EXPECT_EQ(ExitCodeOf([&] { Parse(arguments); }), 5);
     }
     EXPECT_EQ(ExitCodeOf([] { Parse({"{-k}", "arc"}); }), -1);
+}
+
+TEST(ParseCommandLine, WordsBeginningWithTwoDashesAreNoOptionLetters) {
+    auto endOf = [](const std::vector<std::string>& arguments) {
+        try {
+            Parse(arguments);
+        } catch (const ProgramExit& exit) {
+            return exit;
+        }
+        return ProgramExit(-1);
+    };
+    ProgramExit end = endOf({"--help"});
+    EXPECT_EQ(end.Code, 0);
+    EXPECT_EQ(end.Shows, ExitShows::PlainUsageHelp);
+    end = endOf({"-a", "arc", "--version"});
+    EXPECT_EQ(end.Code, 0);
+    EXPECT_EQ(end.Shows, ExitShows::VersionLine);
+    // "--name ../n1" once meant -n -a -m -e: a move of every file.
+    for (const std::string word : {"--name", "--", "--HELP", "--help=x"}) {
+        SCOPED_TRACE(word);
+        end = endOf({word, "../n1"});
+        EXPECT_EQ(end.Code, 5);
+        EXPECT_EQ(end.Shows, ExitShows::UsageHelp);
+        EXPECT_EQ(end.What, "Unknown option " + word);
+    }
+    // One dash stays a group of letters; inside a brace group the word is the archiver's.
+    EXPECT_EQ(endOf({"-a", "arc"}).Code, -1);
+    EXPECT_EQ(endOf({"arc", "{--x}"}).Code, -1);
 }
 
 TEST(ParseCommandLine, SortLetters) {

@@ -40,7 +40,7 @@ TEST(BuilderExit, WritesOneLineOrTheUsage) {
     outcome.ZipErrorLevel = 2;
     outcome.HeaderPath = "/w/*.*";
     int usageShown = 0;
-    const UsageHook usage = [&] { ++usageShown; };
+    const UsageHook usage = [&](bool) { ++usageShown; };
 
     CapturedTextOutput out, errors;
     BuilderExit(ProgramExit(6), outcome, usage, out, errors);
@@ -66,7 +66,7 @@ TEST(BuilderExit, WritesOneLineOrTheUsage) {
     EXPECT_EQ(errors.Text, "VEXO: Failed (access denied) - /w/*.*\n");
 
     ProgramExit usageExit(5);
-    usageExit.UsageRequested = true;
+    usageExit.Shows = ExitShows::UsageHelp;
     errors = CapturedTextOutput();
     BuilderExit(usageExit, outcome, usage, out, errors);
     EXPECT_EQ(usageShown, 1);
@@ -138,7 +138,7 @@ protected:
 TEST_F(RunBuilderTest, WithoutAPickerTheListCannotBeShown) {
     const ProgramExit end = End({"ARC"});
     EXPECT_EQ(end.Code, 210);
-    EXPECT_FALSE(end.UsageRequested);
+    EXPECT_EQ(end.Shows, ExitShows::Outcome);
     EXPECT_TRUE(Commands.empty());
     EXPECT_EQ(Run.Outcome.ArchiveName, Dir / "ARC.zip");
     EXPECT_EQ(Run.Outcome.HeaderPath, Dir / "*.*");
@@ -174,7 +174,7 @@ TEST_F(RunBuilderTest, OnlyTheCommandLineAsksForTheUsage) {
           std::vector<std::string>{"-a"}}) {
         const ProgramExit end = End(arguments);
         EXPECT_EQ(end.Code, 5);
-        EXPECT_TRUE(end.UsageRequested);
+        EXPECT_EQ(end.Shows, ExitShows::UsageHelp);
     }
 
     // A temporary directory that denies access: also 5.
@@ -184,7 +184,7 @@ TEST_F(RunBuilderTest, OnlyTheCommandLineAsksForTheUsage) {
     Run.TempDir = locked;
     const ProgramExit denied = End({"-a", "arc", "*.txt"});
     EXPECT_EQ(denied.Code, 5);
-    EXPECT_FALSE(denied.UsageRequested);
+    EXPECT_EQ(denied.Shows, ExitShows::Outcome);
     EXPECT_TRUE(Commands.empty());
 }
 

@@ -71,6 +71,28 @@ TEST_F(VexoWithoutTerminal, NoArchiveNameShowsTheUsage) {
     EXPECT_FALSE(Exists(Scratch.Record + "args"));
 }
 
+TEST_F(VexoWithoutTerminal, WordsBeginningWithTwoDashes) {
+    const std::string usage = Run("", Path()).Out;
+    // --help: the usage help as plain text on standard output, and success.
+    RunResult result = RunShell("cd " + ShellQuote(Scratch.Work) + " && env TEMP=" + ShellQuote(Scratch.Temp) +
+                                " PATH=" + ShellQuote(Path()) + " " + ShellQuote(Scratch.FakeBin + "vexo") + " --help");
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Out, usage);
+    EXPECT_EQ(result.Err, "");
+    result = RunShell(ShellQuote(Scratch.FakeBin + "vexo") + " --version");
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Out, "VEXO Ver 2.01\n");
+
+    // Any other: a usage error naming the word, and nothing is moved.
+    result = RunShell("cd " + ShellQuote(Scratch.Work) + " && env TEMP=" + ShellQuote(Scratch.Temp) +
+                      " PATH=" + ShellQuote(Path()) + " " + ShellQuote(Scratch.FakeBin + "vexo") + " --name ../n1");
+    EXPECT_EQ(result.Status, 5);
+    EXPECT_EQ(result.Err, "VEXO: Unknown option --name\n");
+    EXPECT_EQ(result.Out, usage);
+    EXPECT_FALSE(Exists(Scratch.Record + "args"));
+    EXPECT_EQ(NamesIn(Scratch.Work).size(), 6u);
+}
+
 TEST_F(VexoWithoutTerminal, ArchiverStatusShownAsItIs) {
     Scratch.FakePkzip(200);
     const RunResult result = Run("-a arc", Path());
