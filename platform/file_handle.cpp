@@ -59,19 +59,33 @@ int FileHandle::OpenWith(const std::string& path, int flags, unsigned mode) {
     return DosCode::Success;
 }
 
-int FileHandle::OpenForReading(const std::string& path) {
-    const int code = OpenWith(path, O_RDONLY, 0);
-    // A directory opens on this host but cannot be read as a file.
+int FileHandle::OpenRegular(const std::string& path, int flags) {
+    // Without blocking: opening a FIFO would wait for a writer.
+    const int code = OpenWith(path, flags | O_NONBLOCK | O_NOCTTY, 0);
+    if (code != DosCode::Success)
+        return code;
+    // A directory, FIFO or device opens on this host but is no file to read
+    // (a FIFO or /dev/zero would never end).
     struct stat info {};
-    if (code == DosCode::Success && ::fstat(Fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (::fstat(Fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         (void)Close();
         return DosErrorFromErrno(EISDIR, path);
     }
-    return code;
+    const int status = ::fcntl(Fd, F_GETFL);
+    if (status < 0 || ::fcntl(Fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        const int err = errno;
+        (void)Close();
+        return DosErrorFromErrno(err, path);
+    }
+    return DosCode::Success;
+}
+
+int FileHandle::OpenForReading(const std::string& path) {
+    return OpenRegular(path, O_RDONLY);
 }
 
 int FileHandle::OpenForReadWrite(const std::string& path) {
-    return OpenWith(path, O_RDWR, 0);
+    return OpenRegular(path, O_RDWR);
 }
 
 int FileHandle::CreateTruncate(const std::string& path) {

@@ -14,6 +14,8 @@ public:
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
 
+    // Only a regular file (or a symlink to one) opens; anything else gives
+    // access denied (5), without waiting: a FIFO or a device is no file.
     [[nodiscard]] int OpenForReading(const std::string& path);
     [[nodiscard]] int OpenForReadWrite(const std::string& path);
     // Creates or empties path for writing (mode 0666 less the umask).
@@ -49,6 +51,7 @@ public:
 private:
     // Opens path with flags (mode for a new file) in place of what is open.
     [[nodiscard]] int OpenWith(const std::string& path, int flags, unsigned mode);
+    [[nodiscard]] int OpenRegular(const std::string& path, int flags);
     // lseek; position receives the new offset.
     [[nodiscard]] int MovePosition(std::int64_t offset, int whence, std::int64_t& position) const;
     int Fd = -1;

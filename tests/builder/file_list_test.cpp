@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 #include "builder/exit_codes.h"
 #include "builder/file_list.h"
@@ -87,6 +88,17 @@ TEST_F(FileListTest, DescriptionFileChosenFromTheListing) {
     const auto list = Build();
     EXPECT_EQ(Names(*list), (std::vector<std::string>{"a.txt", "Descript.Ion"}));
     EXPECT_EQ(list->Find("a.txt")->Description, "Lower case wins over a mixed one");
+}
+
+TEST_F(FileListTest, ADescriptionFileThatIsNoRegularFileCountsAsNone) {
+    File("a.txt");
+    ASSERT_EQ(mkfifo((Dir / "DESCRIPT.ION").c_str(), 0600), 0);
+    EXPECT_EQ(Names(*Build()), (std::vector<std::string>{"a.txt"}));
+    ASSERT_EQ(std::remove((Dir / "DESCRIPT.ION").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/zero", (Dir / "DESCRIPT.ION").c_str()), 0);
+    const auto list = Build();
+    EXPECT_EQ(list->Find("a.txt")->Description, "");
+    EXPECT_FALSE(list->Descriptions.Opened);
 }
 
 TEST_F(FileListTest, NothingToList) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <vector>
 
 #include "platform/dos_error.h"
@@ -106,6 +109,15 @@ TEST(DescriptionFile, OpenAndCloseReportOpened) {
     EXPECT_EQ(OpenTextForReading(reader, temp.Path() + "none/DESCRIPT.ION"), DosCode::PathNotFound);
     TextWriter writer;
     EXPECT_EQ(CreateTextForWriting(writer, temp.Path() + "none/DESCRIPT.ION"), DosCode::PathNotFound);
+}
+
+TEST(DescriptionFile, OnlyARegularFileIsADescriptionFile) {
+    ScratchDir temp;
+    ASSERT_EQ(::mkfifo((temp.Path() + "DESCRIPT.ION").c_str(), 0600), 0);
+    DescriptionFile file;
+    EXPECT_FALSE(OpenDescriptionFile(temp.Path() + "DESCRIPT.ION", file));
+    ASSERT_EQ(::symlink("/dev/zero", (temp.Path() + "descript.ion").c_str()), 0);
+    EXPECT_FALSE(OpenDescriptionFile(temp.Path() + "descript.ion", file));
 }
 
 TEST(DescriptionFile, ReadErrorEndsTheProgram) {

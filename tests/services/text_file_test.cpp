@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <string>
@@ -32,6 +33,28 @@ TEST(FileHandle, OpenErrorsGiveDosCodes) {
     char byte;
     EXPECT_EQ(file.Read(&byte, 1, got), DosCode::FileNotOpen);
     EXPECT_EQ(file.Write("x", 1), DosCode::FileNotOpen);
+}
+
+TEST(FileHandle, OnlyARegularFileOpensForReading) {
+    // A FIFO without a writer, or a device, would block or never end.
+    ScratchDir temp;
+    const std::string fifo = temp.Path() + "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zero = temp.Path() + "zero";
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    const std::string regular = temp.Path() + "link";
+    WriteFile(temp.Path() + "file", "x");
+    ASSERT_EQ(::symlink((temp.Path() + "file").c_str(), regular.c_str()), 0);
+    FileHandle file;
+    for (const std::string& path : {fifo, zero}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(file.OpenForReading(path), DosCode::AccessDenied);
+        EXPECT_EQ(file.OpenForReadWrite(path), DosCode::AccessDenied);
+        EXPECT_FALSE(file.IsOpen());
+    }
+    ASSERT_EQ(file.OpenForReading(regular), 0);
+    // Reads block again once the file is open.
+    EXPECT_EQ(::fcntl(file.Descriptor(), F_GETFL) & O_NONBLOCK, 0);
 }
 
 TEST(FileHandle, UnreadableFileIsAccessDenied) {
