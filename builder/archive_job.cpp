@@ -25,14 +25,10 @@ void WriteLine(TextWriter& writer, const TemporaryFile& file, const std::string&
     CheckWritten(writer.WriteLineEnd(), file);
 }
 
-// Ends the program when a temporary file cannot be made in dir. "Not found"
-// in a directory that is there means it takes no files (a pseudo file
-// system such as /proc): it ends as access denied, since the outcome lines
-// of codes 2 and 3 speak of memory and of the archive's path.
+// Ends the program when a temporary file cannot be made in dir ("not found"
+// in a directory that is there: one that takes no files, such as /proc).
 void CheckCreated(int code, const std::string& dir) {
-    if (code == DosCode::FileNotFound || code == DosCode::PathNotFound)
-        code = DosCode::AccessDenied;
-    EndProgramOnFailure(code, "Cannot create a temporary file", dir);
+    EndProgramOnFailure(BuilderExitCode::ForFailureOnPath(code), "Cannot create a temporary file", dir);
 }
 
 // Creates a unique temporary file and hands it to owner and writer.

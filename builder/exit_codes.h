@@ -23,4 +23,11 @@ constexpr int OutOfMemory = DosCode::OutOfMemory;        // 203, "Insufficient M
 constexpr int TooManyFiles = 204;                        // more files than one list holds
 constexpr int ScreenFailure = StatusExitCode;            // 210, the pick list or the help library cannot be used
 constexpr int UnexpectedFailure = 255;                   // an exception that should never happen; no line
+
+// The code a host failure on a path that is there ends with: "not found" (2,
+// 3) would bring the outcome lines of memory or of the archive's path, so it
+// ends as access denied; the line on standard error names the failure.
+constexpr int ForFailureOnPath(int dosCode) {
+    return dosCode == FileNotFound || dosCode == PathNotFound ? AccessDenied : dosCode;
+}
 }  // namespace BuilderExitCode

@@ -191,7 +191,9 @@ std::unique_ptr<FileList> BuildFileList(const BuilderSettings& settings,
                                         const CountrySettings& country,
                                         PictureSeparators& separators) {
     std::vector<DirectoryEntry> files;
-    EndProgramOnFailure(ListRegularFiles(settings.SourceDir, files), "Cannot list the directory", settings.SourceDir);
+    std::vector<UnreadableEntry> unreadable;
+    EndProgramOnFailure(ListRegularFiles(settings.SourceDir, files, unreadable), "Cannot list the directory",
+                        settings.SourceDir);
 
     const std::vector<std::string> names = NamesOf(files);
     const std::vector<MaskWord> words = MaskWordsOf(
@@ -201,6 +203,14 @@ std::unique_ptr<FileList> BuildFileList(const BuilderSettings& settings,
     EntryPictures pictures;
     pictures.Date = InternationalDatePicture(false, true, country, separators);
     pictures.Time = settings.TimePicture;
+
+    // A file the masks ask for whose status cannot be read is not left out
+    // without a word.
+    for (const UnreadableEntry& entry : unreadable) {
+        if (MatchesAnyWord(entry.Name, words))
+            EndProgramAt(BuilderExitCode::ForFailureOnPath(entry.Code), "Cannot read the status of a file",
+                         settings.SourceDir + entry.Name);
+    }
 
     auto list = std::make_unique<FileList>();
     for (const DirectoryEntry& file : files) {

@@ -31,7 +31,15 @@ private:
 }  // namespace
 
 int ListRegularFiles(const std::string& dir, std::vector<DirectoryEntry>& out) {
+    std::vector<UnreadableEntry> unreadable;
+    return ListRegularFiles(dir, out, unreadable);
+}
+
+int ListRegularFiles(const std::string& dir,
+                     std::vector<DirectoryEntry>& out,
+                     std::vector<UnreadableEntry>& unreadable) {
     out.clear();
+    unreadable.clear();
     const std::string opened = dir.empty() ? std::string(".") : dir;
     DirectoryStream stream(::opendir(opened.c_str()));
     if (stream.Get() == nullptr) {
@@ -53,8 +61,15 @@ int ListRegularFiles(const std::string& dir, std::vector<DirectoryEntry>& out) {
             continue;
         struct stat info {};
         // Follows symlinks: a link to a regular file counts, a dangling one does not.
-        if (::fstatat(dirFd, entry->d_name, &info, 0) != 0)
+        if (::fstatat(dirFd, entry->d_name, &info, 0) != 0) {
+            const int err = errno;
+            struct stat own {};
+            const bool gone = err == ENOENT &&
+                              (::fstatat(dirFd, entry->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(own.st_mode));
+            if (!gone)
+                unreadable.push_back({entry->d_name, DosErrorFromErrno(err)});
             continue;
+        }
         if (!S_ISREG(info.st_mode))
             continue;
         DirectoryEntry found;

@@ -9,9 +9,21 @@ struct DirectoryEntry {
     std::int64_t ModifiedTime = 0;  // seconds since the epoch
 };
 
+// A name of a directory whose status could not be read.
+struct UnreadableEntry {
+    std::string Name;
+    int Code = 0;  // the DOS code of the failure
+};
+
 // The regular files of dir (a symlink to a regular file counts), without
 // directories and without names beginning with ".". Returns 0 or a DOS code
-// (3 when dir does not exist or is no directory).
+// (3 when dir does not exist or is no directory). A name whose status cannot
+// be read goes to unreadable, unless it is a dangling symlink or was removed
+// meanwhile (no file either way).
+[[nodiscard]] int ListRegularFiles(const std::string& dir,
+                                   std::vector<DirectoryEntry>& out,
+                                   std::vector<UnreadableEntry>& unreadable);
+// The same, for callers that take only what can be read.
 [[nodiscard]] int ListRegularFiles(const std::string& dir, std::vector<DirectoryEntry>& out);
 
 // A directory that exists and can be entered (search permission). Does not

@@ -6,6 +6,7 @@
 #include "builder/exit_codes.h"
 #include "builder/file_list.h"
 #include "platform/file_system.h"
+#include "services/program_exit.h"
 #include "tests/support/zip_records.h"
 
 namespace {
@@ -99,6 +100,24 @@ TEST_F(FileListTest, ADescriptionFileThatIsNoRegularFileCountsAsNone) {
     const auto list = Build();
     EXPECT_EQ(list->Find("a.txt")->Description, "");
     EXPECT_FALSE(list->Descriptions.Opened);
+}
+
+TEST_F(FileListTest, AFileWhoseStatusCannotBeReadIsReported) {
+    File("a.txt");
+    ASSERT_EQ(symlink("loop.txt", (Dir / "loop.txt").c_str()), 0);  // its status: ELOOP
+    ProgramExit end(-1);
+    try {
+        Build();
+    } catch (const ProgramExit& exit) {
+        end = exit;
+    }
+    EXPECT_EQ(end.Code, 5);
+    EXPECT_EQ(end.What, "Cannot read the status of a file");
+    EXPECT_EQ(end.Path, Dir / "loop.txt");
+    // A mask that leaves it out lists the rest.
+    Settings.FileMask = "*.c";
+    File("b.c");
+    EXPECT_EQ(Names(*Build()), (std::vector<std::string>{"b.c"}));
 }
 
 TEST_F(FileListTest, NothingToList) {

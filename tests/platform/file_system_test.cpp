@@ -1,4 +1,5 @@
 #include "platform/file_system.h"
+#include "platform/dos_error.h"
 
 #include "tests/support/test_support.h"
 
@@ -36,6 +37,20 @@ TEST(ListRegularFiles, KeepsRegularFilesAndLinksToThem) {
     EXPECT_EQ(entries[1].ModifiedTime, 700000000);
     EXPECT_EQ(entries[2].Name, "my file.txt");
     EXPECT_EQ(entries[2].Size, 0u);
+}
+
+TEST(ListRegularFiles, ANameWhoseStatusCannotBeReadIsReported) {
+    ScratchDir scratch;
+    scratch.Write("a.txt", "a");
+    std::filesystem::create_symlink("loop.txt", scratch / "loop.txt");  // ELOOP
+    std::filesystem::create_symlink("nowhere", scratch / "dangling.txt");
+    std::vector<DirectoryEntry> entries;
+    std::vector<UnreadableEntry> unreadable;
+    ASSERT_EQ(ListRegularFiles(scratch.Path(), entries, unreadable), 0);
+    ASSERT_EQ(entries.size(), 1u);
+    ASSERT_EQ(unreadable.size(), 1u);
+    EXPECT_EQ(unreadable[0].Name, "loop.txt");
+    EXPECT_EQ(unreadable[0].Code, DosCode::PathNotFound);
 }
 
 TEST(ListRegularFiles, MissingDirectoryOrFileGivesPathNotFound) {
