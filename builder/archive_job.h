@@ -39,9 +39,9 @@ std::vector<std::string> ZipCommandWords(const std::string& archiver,
 // removes the three files on every way out. zipErrorLevel receives the run's
 // result as it is (a load code, or the archiver's exit status); a non-zero one
 // ends the program with code 6. Other failures end it with their DOS code.
-// SIGTERM and SIGHUP are held off while the job runs: the archiver is not
-// started, or is let finish, and the program ends by the signal once the
-// files are gone.
+// SIGTERM, SIGHUP, SIGINT and SIGQUIT are held off while the job runs: the
+// archiver is not started, or is let finish, and the program ends by the
+// signal once the files are gone.
 void RunArchiveJob(std::unique_ptr<FileList> list,
                    const BuilderSettings& settings,
                    ArchiveJobContext& context,

@@ -15,13 +15,13 @@ DeferredTermination::DeferredTermination() {
     record.sa_handler = RecordSignal;
     sigemptyset(&record.sa_mask);
     record.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &record, &SavedTerminate);
-    ::sigaction(SIGHUP, &record, &SavedHangup);
+    for (int k = 0; k < DeferredSignalCount; ++k)
+        ::sigaction(DeferredSignals[k], &record, &Saved[k]);
 }
 
 DeferredTermination::~DeferredTermination() {
-    ::sigaction(SIGTERM, &SavedTerminate, nullptr);
-    ::sigaction(SIGHUP, &SavedHangup, nullptr);
+    for (int k = 0; k < DeferredSignalCount; ++k)
+        ::sigaction(DeferredSignals[k], &Saved[k], nullptr);
 }
 
 int DeferredTermination::PendingSignal() const {

@@ -1,7 +1,12 @@
 #pragma once
 #include <csignal>
 
-// While a DeferredTermination lives, SIGTERM and SIGHUP do not end the
+// The signals that end the program by default and are deferred: SIGTERM,
+// SIGHUP, and the terminal's Ctrl-C (SIGINT) and Ctrl-\ (SIGQUIT).
+constexpr int DeferredSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int DeferredSignalCount = sizeof DeferredSignals / sizeof DeferredSignals[0];
+
+// While a DeferredTermination lives, none of DeferredSignals ends the
 // process: the handler only records the signal, so that the owner can finish
 // or abandon its work and remove its files before the program ends by that
 // signal. Interrupted system calls restart. The destructor puts the previous
@@ -17,8 +22,7 @@ public:
     int PendingSignal() const;
 
 private:
-    struct sigaction SavedTerminate {};
-    struct sigaction SavedHangup {};
+    struct sigaction Saved[DeferredSignalCount] {};
 };
 
 // Ends the process by signal: its default disposition, unblocked, then raised.

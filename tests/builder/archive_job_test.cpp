@@ -189,7 +189,8 @@ TEST_F(ArchiveJobTest, FailedRunEndsWithSixAndItsResultAsItIs) {
 TEST_F(ArchiveJobTest, TerminationSignalDuringTheRunWaitsForTheCleanUp) {
     WriteFile(Source + "readme.txt", "x");
     WriteFile(Source + "DESCRIPT.ION", "readme.txt " + std::string(80, 'r') + "\r\n");
-    for (const int signal : {SIGTERM, SIGHUP}) {
+    // Ctrl-C and Ctrl-\ too: every signal that ends the program.
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
         SCOPED_TRACE(signal);
         Recorded = RecordedRun();
         auto list = BuildFileList(Settings, Country, Separators);

@@ -25,7 +25,7 @@ void (*CurrentHandler(int signal))(int) {
 }
 
 TEST(DeferredTermination, RecordsTheSignalAndPutsTheOldHandlerBack) {
-    for (const int signal : {SIGTERM, SIGHUP}) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
         SCOPED_TRACE(signal);
         struct sigaction saved {};
         Install(signal, OwnHandler, saved);
