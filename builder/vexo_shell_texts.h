@@ -3,5 +3,6 @@
 
 // The texts of vexo's screen shell: its help file and version box.
 inline ShellTexts VexoShellTexts() {
-    return ShellTexts{"vexo.hlp", "ZIPHELP", "VEXO", "VEXO: Failed to open library vexo.hlp", " VEXO Ver 2.01 "};
+    return ShellTexts{"vexo.hlp", "ZIPHELP", "VEXO", "VEXO: Failed to open library vexo.hlp",
+                      " VEXO Ver " VEXO_VERSION " "};
 }
