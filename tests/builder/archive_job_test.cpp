@@ -250,12 +250,7 @@ TEST_F(ArchiveJobTest, TempFileThatCannotBeCreated) {
     for (const std::string& dir : {Dir / "no such dir/", std::string("/proc/")}) {
         SCOPED_TRACE(dir);
         Temp = dir;
-        ProgramExit end(0);
-        try {
-            RunJobOrEnd();
-        } catch (const ProgramExit& exit) {
-            end = exit;
-        }
+        const ProgramExit end = ExitOf([&] { RunJobOrEnd(); });
         EXPECT_EQ(end.Code, 5);
         EXPECT_EQ(end.What, "Cannot create a temporary file");
         EXPECT_EQ(end.Path, dir);

@@ -102,14 +102,7 @@ TEST(ParseCommandLine, NoArchiveNameIsAUsageRequest) {
 }
 
 TEST(ParseCommandLine, WordsBeginningWithTwoDashesAreNoOptionLetters) {
-    auto endOf = [](const std::vector<std::string>& arguments) {
-        try {
-            Parse(arguments);
-        } catch (const ProgramExit& exit) {
-            return exit;
-        }
-        return ProgramExit(-1);
-    };
+    auto endOf = [](const std::vector<std::string>& arguments) { return ExitOf([&] { Parse(arguments); }); };
     ProgramExit end = endOf({"--help"});
     EXPECT_EQ(end.Code, 0);
     EXPECT_EQ(end.Shows, ExitShows::PlainUsageHelp);

@@ -105,12 +105,7 @@ TEST_F(FileListTest, ADescriptionFileThatIsNoRegularFileCountsAsNone) {
 TEST_F(FileListTest, AFileWhoseStatusCannotBeReadIsReported) {
     File("a.txt");
     ASSERT_EQ(symlink("loop.txt", (Dir / "loop.txt").c_str()), 0);  // its status: ELOOP
-    ProgramExit end(-1);
-    try {
-        Build();
-    } catch (const ProgramExit& exit) {
-        end = exit;
-    }
+    const ProgramExit end = ExitOf([&] { Build(); });
     EXPECT_EQ(end.Code, 5);
     EXPECT_EQ(end.What, "Cannot read the status of a file");
     EXPECT_EQ(end.Path, Dir / "loop.txt");

@@ -124,12 +124,7 @@ protected:
     // How the run ended: the exit it threw, or code -1 when it returned.
     ProgramExit End(const std::vector<std::string>& arguments) {
         Run.Arguments = arguments;
-        try {
-            RunBuilder(Run);
-        } catch (const ProgramExit& exit) {
-            return exit;
-        }
-        return ProgramExit(-1);
+        return ExitOf([&] { RunBuilder(Run); });
     }
 
     int Start(const std::vector<std::string>& arguments) { return End(arguments).Code; }

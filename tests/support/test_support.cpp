@@ -132,12 +132,16 @@ std::string AccessDeniedDir(const std::string& parent) {
 }
 
 int ExitCodeOf(const std::function<void()>& fn) {
+    return ExitOf(fn).Code;
+}
+
+ProgramExit ExitOf(const std::function<void()>& fn) {
     try {
         fn();
     } catch (const ProgramExit& exit) {
-        return exit.Code;
+        return exit;
     }
-    return -1;
+    return ProgramExit(-1);
 }
 
 std::string ShellQuote(const std::string& text) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "services/program_exit.h"
+
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the object goes (permissions a test took away are
 // given back first, so that everything can go).
@@ -60,6 +62,8 @@ std::string AccessDeniedDir(const std::string& parent);
 
 // The exit code that fn ends the program with; -1 when it returns.
 int ExitCodeOf(const std::function<void()>& fn);
+// The whole exit that fn ends the program with; code -1 when it returns.
+ProgramExit ExitOf(const std::function<void()>& fn);
 
 // Quotes text as one word for /bin/sh.
 std::string ShellQuote(const std::string& text);
