@@ -16,21 +16,16 @@ const std::string ListPrefix = "TALMER-";
 const std::string FilterPrefix = "TALMER$$-";
 const std::string ListSuffix = ".tmp";
 
-void Check(int code) {
-    if (code != 0)
-        EndProgram(code);
-}
-
 void WriteLine(TextWriter& writer, const std::string& text) {
-    Check(writer.Write(text));
-    Check(writer.WriteLineEnd());
+    EndProgramOnFailure(writer.Write(text));
+    EndProgramOnFailure(writer.WriteLineEnd());
 }
 
 // Creates a unique file in dir for writing; owner removes it on every way out.
 void CreateListFile(const std::string& dir, const std::string& prefix, TemporaryFile& owner, TextWriter& writer) {
     FileHandle file;
     std::string path;
-    Check(file.CreateUnique(dir, prefix, ListSuffix, path));
+    EndProgramOnFailure(file.CreateUnique(dir, prefix, ListSuffix, path));
     owner.Own(path);
     writer.Attach(std::move(file));
 }
@@ -38,12 +33,12 @@ void CreateListFile(const std::string& dir, const std::string& prefix, Temporary
 // The lines of a list file we wrote (CR LF line ends).
 std::vector<std::string> ReadLines(const std::string& path) {
     FileHandle file;
-    Check(file.OpenForReading(path));
+    EndProgramOnFailure(file.OpenForReading(path));
     std::string bytes;
     char buffer[4096];
     for (;;) {
         std::size_t got = 0;
-        Check(file.Read(buffer, sizeof buffer, got));
+        EndProgramOnFailure(file.Read(buffer, sizeof buffer, got));
         if (got == 0)
             break;
         bytes.append(buffer, got);
@@ -123,8 +118,8 @@ void DropLongDescriptionNames(const std::string& tempDir, const std::string& lis
     for (const std::string& line : lines)
         if (!IsLongDescriptionName(line))
             WriteLine(writer, line);
-    Check(writer.Close());
-    Check(RenameFile(filter.Path(), listFile));
+    EndProgramOnFailure(writer.Close());
+    EndProgramOnFailure(RenameFile(filter.Path(), listFile));
     // The new file now bears the list file's name, which its owner removes;
     // nothing is left under the filter's name.
     static_cast<void>(filter.Remove());
@@ -148,7 +143,7 @@ void RunExtraction(const ExtractorSettings& settings,
     if (any && !settings.DeleteMembers)
         for (const LongDescriptionTable::Entry& entry : table.Entries())
             WriteLine(writer, entry.Name);
-    Check(writer.Close());
+    EndProgramOnFailure(writer.Close());
     context.Outcome.RunResult = 0;
     EndIfSignalled(termination);
 
