@@ -68,7 +68,7 @@ bool ReadLongLine(FileList& list, const FileEntry& entry, DescriptionLine& line)
     if (!list.Descriptions.Reader.SeekLine(entry.LinePos))
         return false;
     ReadDescriptionLine(list.Descriptions.Reader, line);
-    return IsLongLine(line);
+    return IsLongLine(line, [&](const std::string& name) { return list.Find(name) == &entry; });
 }
 
 }  // namespace

@@ -166,18 +166,19 @@ void AttachDescriptions(FileList& list, const std::string& path) {
         return;
     TextReader& reader = list.Descriptions.Reader;
     DescriptionLine line;
+    const KnownName listed = [&](const std::string& name) { return list.Find(name) != nullptr; };
     while (!reader.AtEnd()) {
         const std::int64_t position = reader.LinePosition();
         ReadDescriptionLine(reader, line);
         if (line.empty())
             continue;
-        const std::string name = GetField(line, NameField);
+        const std::string name = GetField(line, NameField, listed);
         FileEntry* entry = name.empty() ? nullptr : list.Find(name);
         if (entry == nullptr)
             continue;
         entry->LinePos = position;
         // A later line without a description keeps an earlier description.
-        const std::string description = CutChars(GetField(line, DescriptionField), ShownDescriptionLength);
+        const std::string description = CutChars(GetField(line, DescriptionField, listed), ShownDescriptionLength);
         if (!description.empty())
             entry->Description = description;
         const std::string aField = GetField(line, 'A');

@@ -23,9 +23,9 @@ bool IsPlainName(const std::string& name) {
 }
 
 // The raw description field, not cut: a fill copies it whole.
-std::string WholeDescription(const DescriptionLine& line) {
+std::string WholeDescription(const DescriptionLine& line, const KnownName& known) {
     std::size_t start = 0, length = 0;
-    if (!FindField(line, DescriptionField, start, length))
+    if (!FindField(line, DescriptionField, start, length, known))
         return {};
     return line.substr(start, length);
 }
@@ -70,6 +70,12 @@ private:
 
     bool IsOldFile(std::size_t source) const { return source == OldSource; }
 
+    // A quoted name that could close at more than one quote is read as the
+    // one that names a member or a file of the directory.
+    bool IsKnownName(const std::string& name) const {
+        return Merge.Find(name) != nullptr || (IsPlainName(name) && PathExists(Dir + name));
+    }
+
     // First pass: where each name's line is in this source.
     void ScanSource(std::size_t source) {
         TextReader reader;
@@ -81,7 +87,7 @@ private:
             const std::int64_t position = reader.LinePosition();
             ReadDescriptionLine(reader, line);
             std::size_t start = 0, length = 0;
-            if (!FindField(line, NameField, start, length))
+            if (!FindField(line, NameField, start, length, Known))
                 continue;
             const std::string name = line.substr(start, length);
             MergeRecord* record = Merge.Find(name);
@@ -156,8 +162,8 @@ private:
                 if (!reader.SeekLine(record.LinePos))
                     continue;
                 ReadDescriptionLine(reader, line);
-                FillFromOldLine(record, old, line);
-                ApplyComment(line, record.Comment);
+                FillFromOldLine(record, old, line, Known);
+                ApplyComment(line, record.Comment, Known);
             } else {
                 if (!IsOldFile(source) || !reader.SeekLine(record.OldLinePos))
                     continue;
@@ -171,16 +177,19 @@ private:
 
     // A carried line without a description, for a member without a comment,
     // takes the description the file had here before.
-    static void FillFromOldLine(const MergeRecord& record, TextReader& old, DescriptionLine& line) {
-        if (!record.Comment.empty() || record.OldLinePos < 0 || !old.IsOpen() || !WholeDescription(line).empty())
+    static void FillFromOldLine(const MergeRecord& record,
+                                TextReader& old,
+                                DescriptionLine& line,
+                                const KnownName& known) {
+        if (!record.Comment.empty() || record.OldLinePos < 0 || !old.IsOpen() || !WholeDescription(line, known).empty())
             return;
         if (!old.SeekLine(record.OldLinePos))
             return;
         DescriptionLine oldLine;
         ReadDescriptionLine(old, oldLine);
-        const std::string description = WholeDescription(oldLine);
+        const std::string description = WholeDescription(oldLine, known);
         if (!description.empty())
-            SetField(line, DescriptionField, description);
+            SetField(line, DescriptionField, description, known);
     }
 
     bool WriteUnmatched(const std::string& outputPath) {
@@ -234,6 +243,7 @@ private:
     DescriptionMerge& Merge;
     const DescriptionFaultHook& Fault;
     const std::string OldPath;
+    const KnownName Known = [this](const std::string& name) { return IsKnownName(name); };
     std::vector<DescriptionSource> Sources;
     std::size_t OldSource = NoSource;
     TextWriter Output;
@@ -278,13 +288,13 @@ DescriptionUpdateResult UpdateDescriptions(const std::string& targetDir,
     return update.Run(members, longDescriptions);
 }
 
-void ApplyComment(std::string& line, const std::string& comment) {
+void ApplyComment(std::string& line, const std::string& comment, const KnownName& known) {
     const std::size_t length = CharCount(comment);
     if (length == 0)
         return;
-    if (length == CutDescriptionLength && CharCount(GetField(line, DescriptionField)) > CutDescriptionLength)
+    if (length == CutDescriptionLength && CharCount(GetField(line, DescriptionField, known)) > CutDescriptionLength)
         return;
-    SetField(line, DescriptionField, comment);
+    SetField(line, DescriptionField, comment, known);
 }
 
 std::string CommentForLine(const std::string& comment) {

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "services/description_file.h"
+
 // A member the extraction was asked for: the name it was written under in the
 // target directory (the last component of its stored name), its size and its
 // zip comment.
@@ -84,7 +86,7 @@ DescriptionUpdateResult UpdateDescriptions(const std::string& targetDir,
 // say: an empty comment keeps the line, a comment of exactly 59 characters
 // keeps a longer description (it is that description's cut), any other
 // comment replaces the description.
-void ApplyComment(std::string& line, const std::string& comment);
+void ApplyComment(std::string& line, const std::string& comment, const KnownName& known = {});
 
 // A comment as it may stand in a line: CR, LF, Ctrl-Z and NUL would end or
 // split the line and become blanks.

@@ -59,10 +59,27 @@ struct NameToken {
     std::size_t End = 0;                // first byte after the token (after the closing quote)
 };
 
-NameToken FindName(const std::string& text) {
+// The quote that closes a quoted name: see FindField.
+std::size_t ClosingQuote(const std::string& text, const KnownName& known) {
+    const std::size_t mark = text.find(FieldMark);
+    const std::size_t limit = mark == std::string::npos ? text.size() : mark;
+    std::size_t firstClosing = std::string::npos;
+    for (std::size_t q = text.find(Quote, 1); q < limit; q = text.find(Quote, q + 1)) {
+        const bool closes = q + 1 == text.size() || text[q + 1] == ' ' || text[q + 1] == FieldMark;
+        if (!closes)
+            continue;
+        if (!known || known(text.substr(1, q - 1)))
+            return q;
+        if (firstClosing == std::string::npos)
+            firstClosing = q;
+    }
+    return firstClosing != std::string::npos ? firstClosing : text.find(Quote, 1);
+}
+
+NameToken FindName(const std::string& text, const KnownName& known) {
     NameToken token;
     if (!text.empty() && text[0] == Quote) {
-        const std::size_t close = text.find(Quote, 1);
+        const std::size_t close = ClosingQuote(text, known);
         const std::size_t mark = text.find(FieldMark);
         if (close == std::string::npos || (mark != std::string::npos && mark < close))
             return token;
@@ -80,8 +97,8 @@ NameToken FindName(const std::string& text) {
 
 // The offset where the separating blank is searched: after a quoted name,
 // so that the blanks inside the quotes do not count.
-std::size_t DescriptionSearchStart(const std::string& text) {
-    const NameToken name = FindName(text);
+std::size_t DescriptionSearchStart(const std::string& text, const KnownName& known) {
+    const NameToken name = FindName(text, known);
     return (!text.empty() && text[0] == Quote && name.Valid) ? name.End : 0;
 }
 
@@ -149,10 +166,14 @@ int CreateTextForWriting(TextWriter& file, const std::string& name) {
     return file.Create(name);
 }
 
-bool FindField(const DescriptionLine& line, char code, std::size_t& start, std::size_t& length) {
+bool FindField(const DescriptionLine& line,
+               char code,
+               std::size_t& start,
+               std::size_t& length,
+               const KnownName& known) {
     const std::string& text = line;
     if (code == NameField) {
-        const NameToken name = FindName(text);
+        const NameToken name = FindName(text, known);
         if (!name.Valid)
             return false;
         start = name.Start;
@@ -161,7 +182,7 @@ bool FindField(const DescriptionLine& line, char code, std::size_t& start, std::
     }
     std::size_t fieldStart;
     if (code == DescriptionField) {
-        const std::size_t space = text.find(' ', DescriptionSearchStart(text));
+        const std::size_t space = text.find(' ', DescriptionSearchStart(text, known));
         if (space == std::string::npos)
             return false;
         const std::size_t mark = text.find(FieldMark);
@@ -180,19 +201,19 @@ bool FindField(const DescriptionLine& line, char code, std::size_t& start, std::
     return true;
 }
 
-std::string GetField(const DescriptionLine& line, char code) {
+std::string GetField(const DescriptionLine& line, char code, const KnownName& known) {
     std::size_t start = 0, length = 0;
-    if (!FindField(line, code, start, length))
+    if (!FindField(line, code, start, length, known))
         return {};
     return CutChars(line.substr(start, length), MaxFieldChars);
 }
 
-void SetField(DescriptionLine& line, char code, const std::string& text) {
+void SetField(DescriptionLine& line, char code, const std::string& text, const KnownName& known) {
     std::size_t start = 0, length = 0;
-    const bool found = FindField(line, code, start, length);
+    const bool found = FindField(line, code, start, length, known);
     if (code == NameField) {
         // The whole token is replaced, so that quotes come and go with the blank.
-        const NameToken name = FindName(line);
+        const NameToken name = FindName(line, known);
         if (found)
             LineDeleteAt(line, 0, name.End);
         LineInsertAt(line, NameForLine(text), 0);
@@ -202,7 +223,7 @@ void SetField(DescriptionLine& line, char code, const std::string& text) {
         LineDeleteAt(line, start, length);
         LineInsertAt(line, text, start);
     } else if (code == DescriptionField) {
-        const NameToken name = FindName(line);
+        const NameToken name = FindName(line, known);
         LineInsertAt(line, " " + text, name.Valid ? name.End : 0);
     } else {
         LineAppend(line, std::string{FieldMark, code});
@@ -210,10 +231,10 @@ void SetField(DescriptionLine& line, char code, const std::string& text) {
     }
 }
 
-bool IsLongLine(const DescriptionLine& line) {
+bool IsLongLine(const DescriptionLine& line, const KnownName& known) {
     if (line.find(FieldMark) != std::string::npos)
         return true;
-    return CharCount(GetField(line, DescriptionField)) >= LongDescriptionChars;
+    return CharCount(GetField(line, DescriptionField, known)) >= LongDescriptionChars;
 }
 
 std::string NameForLine(const std::string& name) {

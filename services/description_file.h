@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 #include "services/text_file.h"
@@ -38,10 +39,21 @@ void ReadDescriptionLine(TextReader& file, DescriptionLine& line);
 // Field operations. Offsets are 0-based. Every byte of a line counts, a zero
 // byte too. A line never grows past MaxLineLength bytes, nor is a character
 // split to keep it there.
-bool FindField(const DescriptionLine& line, char code, std::size_t& start, std::size_t& length);
-std::string GetField(const DescriptionLine& line, char code);  // cut to 255 characters
-void SetField(DescriptionLine& line, char code, const std::string& text);
-bool IsLongLine(const DescriptionLine& line);
+//
+// A quoted name may itself hold quotes (`"my "best" file.txt" Photos`), so
+// more than one quote followed by a blank, a FieldMark or the line's end can
+// close it. known tells which names the line can be about (the files of the
+// directory, the members of an archive): the first closing that gives a known
+// name is taken, else the first such quote, else the first quote.
+using KnownName = std::function<bool(const std::string& name)>;
+bool FindField(const DescriptionLine& line,
+               char code,
+               std::size_t& start,
+               std::size_t& length,
+               const KnownName& known = {});
+std::string GetField(const DescriptionLine& line, char code, const KnownName& known = {});  // cut to 255 characters
+void SetField(DescriptionLine& line, char code, const std::string& text, const KnownName& known = {});
+bool IsLongLine(const DescriptionLine& line, const KnownName& known = {});
 
 // The name as it stands in a line: in double quotes when it holds a blank.
 std::string NameForLine(const std::string& name);

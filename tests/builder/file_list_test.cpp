@@ -91,6 +91,16 @@ TEST_F(FileListTest, DescriptionFileChosenFromTheListing) {
     EXPECT_EQ(list->Find("a.txt")->Description, "Lower case wins over a mixed one");
 }
 
+TEST_F(FileListTest, NamesHoldingBlanksAndQuotesGetTheirOwnDescriptions) {
+    for (const char* name : {"my \"best\" file.txt", "say \"hi\".txt", "say"})
+        File(name);
+    WriteFile(Dir / "DESCRIPT.ION", "\"my \"best\" file.txt\" Best\r\n\"say \"hi\".txt\" Hi\r\nsay Plain\r\n");
+    const auto list = Build();
+    EXPECT_EQ(list->Find("my \"best\" file.txt")->Description, "Best");
+    EXPECT_EQ(list->Find("say \"hi\".txt")->Description, "Hi");
+    EXPECT_EQ(list->Find("say")->Description, "Plain");
+}
+
 TEST_F(FileListTest, ADescriptionFileThatIsNoRegularFileCountsAsNone) {
     File("a.txt");
     ASSERT_EQ(mkfifo((Dir / "DESCRIPT.ION").c_str(), 0600), 0);

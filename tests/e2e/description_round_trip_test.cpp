@@ -74,6 +74,25 @@ TEST_F(DescriptionRoundTrip, EveryExtractedFileKeepsItsDescriptionAndTheOthersSt
     EXPECT_EQ(NamesIn(Scratch.Dest), (Names{"DESCRIPT.ION", "long.txt", "my notes.txt", "other.doc", "readme.txt"}));
 }
 
+TEST_F(DescriptionRoundTrip, NamesHoldingBlanksAndQuotesKeepTheirDescriptionsBothWays) {
+    for (const char* name : {"my \"best\" file.txt", "say \"hi\".txt", "say"})
+        Scratch.Source(name, "x\n", 2001, 1, 1, 1, 1);
+    const std::string longQuoted = "\"say \"hi\".txt\" " + std::string(70, 'h');
+    WriteFile(Scratch.Src + "DESCRIPT.ION", Lines({"\"my \"best\" file.txt\" Best", longQuoted, "say Plain"}));
+    RunResult result = Vexo("-a " + ShellQuote(Scratch.Work + "arc"));
+    ASSERT_EQ(result.Status, 0) << result.Out << result.Err;
+    const RunResult notes = RunShell("zipnote " + ShellQuote(Scratch.Work + "arc.zip"));
+    EXPECT_NE(notes.Out.find("@ my \"best\" file.txt\nBest\n"), std::string::npos) << notes.Out;
+    EXPECT_NE(notes.Out.find("@ say\nPlain\n"), std::string::npos) << notes.Out;
+
+    // The old file holds the same names with other texts.
+    WriteFile(Scratch.Dest + "DESCRIPT.ION",
+              Lines({"\"my \"best\" file.txt\" Old best", "\"say \"hi\".txt\" Old hi", "say Old plain"}));
+    result = Scratch.Run("-a arc " + ShellQuote(Scratch.Dest));
+    ASSERT_EQ(result.Status, 0) << result.Out << result.Err;
+    EXPECT_EQ(Carried(), Lines({longQuoted, "\"my \"best\" file.txt\" Best", "say Plain"}));
+}
+
 // An archive updated by a second vexo run holds the new comments and the new
 // long-description member, and talmer carries those.
 TEST_F(DescriptionRoundTrip, ASecondRunOfVexoUpdatesEveryDescription) {

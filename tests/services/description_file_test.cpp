@@ -240,6 +240,32 @@ TEST(DescriptionFile, FindAndGetFields) {
     }
 }
 
+// A quoted name that holds quotes: each case is read without and with the
+// directory's names known.
+TEST(DescriptionFile, QuotesInsideAQuotedName) {
+    const KnownName inDirectory = [](const std::string& name) {
+        return name == "my \"best\" file.txt" || name == "say \"hi\".txt" || name == "say";
+    };
+    const struct {
+        std::string Line;
+        std::string NameUnknown, NameKnown, DescriptionKnown;
+    } cases[] = {
+        {"\"my \"best\" file.txt\" Photos", "my \"best", "my \"best\" file.txt", "Photos"},
+        {"\"say \"hi\".txt\" Greeting", "say \"hi\".txt", "say \"hi\".txt", "Greeting"},
+        {"say Plain", "say", "say", "Plain"},
+        {"\"a\"b\" c", "a\"b", "a\"b", "c"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetField(c.Line, NameField), c.NameUnknown) << c.Line;
+        EXPECT_EQ(GetField(c.Line, NameField, inDirectory), c.NameKnown) << c.Line;
+        EXPECT_EQ(GetField(c.Line, DescriptionField, inDirectory), c.DescriptionKnown) << c.Line;
+    }
+    // The writer quotes such names, and the line reads back whole.
+    DescriptionLine line = NameForLine("my \"best\" file.txt") + " Old";
+    SetField(line, DescriptionField, "New", inDirectory);
+    EXPECT_EQ(line, "\"my \"best\" file.txt\" New");
+}
+
 TEST(DescriptionFile, GetFieldCutsTo255Characters) {
     const std::string ascii = "a.b " + std::string(300, 'd');
     EXPECT_EQ(GetField(ascii, DescriptionField), std::string(255, 'd'));
