@@ -66,6 +66,21 @@ bool LocaleIsUtf8() {
     return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
+// TERM's value for a message: in quotes when it is short plain text (it
+// comes from outside and must not reach the terminal as control codes).
+std::string TerminalTypeName(const char* type) {
+    std::string name = type;
+    bool plain = name.size() <= 40;
+    for (char c : name)
+        plain = plain && c > 0x20 && c < 0x7F && c != '"';
+    return plain ? "\"" + name + "\"" : "in TERM";
+}
+
+// Mouse reports: presses and releases (1000), in the SGR form (1006) that
+// has no limit on the column.
+const char* const MouseOn = "\x1b[?1000h\x1b[?1006h";
+const char* const MouseOff = "\x1b[?1006l\x1b[?1000l";
+
 // The terminal's size before full-screen mode starts.
 void TerminalSize(int& width, int& height) {
     winsize size{};
@@ -104,16 +119,42 @@ void TerminalSession::Probe() {
     if (Probed)
         return;
     Probed = true;
-    if (!StandardInputIsTerminal() || !StandardOutputIsTerminal())
+    if (!StandardInputIsTerminal()) {
+        Missing = "standard input is not a terminal";
         return;
+    }
+    if (!StandardOutputIsTerminal()) {
+        Missing = "standard output is not a terminal";
+        return;
+    }
+    const char* type = std::getenv("TERM");
+    if (type == nullptr || type[0] == '\0') {
+        Missing = "TERM is not set";
+        return;
+    }
     int error = 0;
-    if (setupterm(nullptr, STDOUT_FILENO, &error) != OK)
+    if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) {
+        Missing = "the terminal type " + TerminalTypeName(type) + " is not known here";
         return;
+    }
+    // A terminal that cannot move the cursor (TERM=dumb, say) cannot show
+    // a full screen, whatever else it can do.
+    const char* cursorAddress = tigetstr(const_cast<char*>("cup"));
+    if (cursorAddress == nullptr || cursorAddress == reinterpret_cast<char*>(-1)) {
+        Missing = "the terminal type " + TerminalTypeName(type) + " cannot move the cursor";
+        del_curterm(cur_term);
+        return;
+    }
     ProbeOk = true;
     int colours = tigetnum(const_cast<char*>("colors"));
     const char* noColour = std::getenv("NO_COLOR");
     Colours = (colours >= 8 && (noColour == nullptr || noColour[0] == '\0')) ? colours : 0;
     del_curterm(cur_term);
+}
+
+std::string TerminalSession::NoFullScreenReason() {
+    Probe();
+    return Missing;
 }
 
 bool TerminalSession::FullScreenAvailable() {
@@ -151,8 +192,19 @@ bool TerminalSession::Start() {
         intrflush(stdscr, FALSE);
         keypad(stdscr, TRUE);
         set_escdelay(50);
-        mousemask(BUTTON1_PRESSED | BUTTON2_PRESSED | BUTTON3_PRESSED, nullptr);
-        mouseinterval(0);
+        // The keypad's grey keys under names the library makes up codes for.
+        for (const char* const* sequence = KeypadSequences; *sequence != nullptr; ++sequence) {
+            const int code = key_defined(*sequence);
+            if (code > 0)
+                KeypadKeys[code] = PcKeyForEscapeSequence('O', "", (*sequence)[2]);
+        }
+        // Mouse reports are read here rather than by the library, which takes
+        // a drag report for a press: the description's mouse key is removed,
+        // so a report arrives as an escape sequence.
+        char* mouseKey = tigetstr(const_cast<char*>("kmous"));
+        MouseReports = mouseKey != nullptr && mouseKey != reinterpret_cast<char*>(-1);
+        if (MouseReports)
+            define_key(nullptr, KEY_MOUSE);
         if (Colours > 0 && has_colors()) {
             start_color();
             DefaultColours = use_default_colors() == OK;
@@ -163,7 +215,7 @@ bool TerminalSession::Start() {
         AppendCapability(Restore, "sgr0");
         AppendCapability(Restore, "cnorm");
         AppendCapability(Restore, "rmkx");
-        if (tigetstr(const_cast<char*>("kmous")) != nullptr)
+        if (MouseReports)
             AppendText(Restore, "\x1b[?1000l\x1b[?1002l\x1b[?1006l");
         AppendCapability(Restore, "rmcup");
     } else {
@@ -172,6 +224,7 @@ bool TerminalSession::Start() {
     }
     Started = true;
     InstallSignalHandlers();
+    SwitchMouse(true);
     Screen();
     if (COLS != Cells.Width() || LINES != Cells.Height())
         ResizeToTerminal();
@@ -183,11 +236,27 @@ void TerminalSession::ResizeToTerminal() {
     Pending.push_back(Key::ScreenResized);
 }
 
+void TerminalSession::SwitchMouse(bool on) {
+    if (!MouseReports)
+        return;
+    std::fputs(on ? MouseOn : MouseOff, stdout);
+    std::fflush(stdout);
+}
+
+void TerminalSession::Leave() {
+    // Cleared before it is left: a terminal without an alternate screen would
+    // otherwise keep the full screen's picture above what follows.
+    erase();
+    refresh();
+    SwitchMouse(false);
+    endwin();
+}
+
 void TerminalSession::End() {
     if (Term == nullptr)
         return;
     if (Started)
-        endwin();
+        Leave();
     Started = false;
     RemoveSignalHandlers();
     delscreen(Term);
@@ -197,7 +266,7 @@ void TerminalSession::End() {
 void TerminalSession::Suspend() {
     if (!Started)
         return;
-    endwin();
+    Leave();
     Started = false;
     RemoveSignalHandlers();
 }
@@ -342,16 +411,9 @@ std::uint16_t TerminalSession::NextKey(bool wait) {
                 Pending.pop_back();
                 return Key::ScreenResized;
             }
-            if (input == KEY_MOUSE) {
-                MEVENT event{};
-                if (getmouse(&event) != OK)
-                    continue;
-                std::uint16_t key = PcKeyForMouseButtons(event.bstate);
-                if (key == 0)
-                    continue;
-                Mouse = MousePoint{event.y + 1, event.x + 1};
-                return key;
-            }
+            const auto keypadKey = KeypadKeys.find(static_cast<int>(input));
+            if (keypadKey != KeypadKeys.end())
+                return keypadKey->second;
             std::uint16_t key = PcKeyForFunctionKey(static_cast<int>(input));
             if (key != 0)
                 return key;
@@ -384,15 +446,49 @@ std::uint16_t TerminalSession::EscapeOrSequence() {
     }
     char parameters[16] = {};
     std::size_t length = 0;
+    bool tooLong = false;  // longer than any sequence read here: dropped at its end
     for (;;) {
         wint_t c = 0;
         if (get_wch(&c) != OK)
             return 0;  // cut short: dropped
-        if (c >= 0x40 && c <= 0x7E)
-            return PcKeyForEscapeSequence(static_cast<char>(introducer), parameters, static_cast<char>(c));
+        if (c >= 0x40 && c <= 0x7E) {
+            const char final = static_cast<char>(c);
+            if (tooLong)
+                return 0;
+            if (introducer == L'[' && final == 'M' && length == 0)
+                return X10MouseReport();
+            if (introducer == L'[' && (final == 'M' || final == 'm') && parameters[0] == '<') {
+                int button = 0, column = 0, row = 0;
+                if (!ParseSgrMouseReport(parameters, button, column, row))
+                    return 0;
+                return MouseKey(PcKeyForMouseReport(button, final == 'm'), row, column);
+            }
+            return PcKeyForEscapeSequence(static_cast<char>(introducer), parameters, final);
+        }
         if (length + 1 < sizeof parameters)
             parameters[length++] = static_cast<char>(c);
+        else
+            tooLong = true;
     }
+}
+
+std::uint16_t TerminalSession::X10MouseReport() {
+    // Three bytes, each 32 more than the button code, column and row.
+    int values[3] = {0, 0, 0};
+    for (int& value : values) {
+        wint_t c = 0;
+        if (get_wch(&c) != OK || c < 0x20 || c > 0xFF)
+            return 0;
+        value = static_cast<int>(c) - 32;
+    }
+    return MouseKey(PcKeyForMouseReport(values[0], false), values[2], values[1]);
+}
+
+std::uint16_t TerminalSession::MouseKey(std::uint16_t key, int row, int column) {
+    if (key == 0 || row < 1 || column < 1)
+        return 0;
+    Mouse = MousePoint{row, column};
+    return key;
 }
 
 std::uint16_t TerminalSession::ReadKey() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <string>
 #include "screen/terminal_device.h"
 
 struct screen;
@@ -24,6 +25,7 @@ public:
 
     CellScreen& Screen() override;
     bool FullScreenAvailable() override;
+    std::string NoFullScreenReason() override;
     bool ColourDisplay() override;
     void Show() override;
     void Bell() override;
@@ -49,6 +51,7 @@ private:
     void Probe();
     bool Start();
     void End();
+    void Leave();
     void Render();
     void InstallSignalHandlers();
     void RemoveSignalHandlers();
@@ -57,6 +60,11 @@ private:
     // After ESC: the Esc key, or the key of an escape sequence that the
     // terminal description does not list (0 when it stands for none).
     std::uint16_t EscapeOrSequence();
+    std::uint16_t X10MouseReport();
+    // The key of a mouse report at (row, column), kept as the last mouse
+    // point; 0 for a report that stands for no key.
+    std::uint16_t MouseKey(std::uint16_t key, int row, int column);
+    void SwitchMouse(bool on);
     short PairFor(short foreground, short background);
     void ResizeToTerminal();
 
@@ -64,14 +72,17 @@ private:
     bool Sized = false;
     bool Probed = false;
     bool ProbeOk = false;
-    int Colours = 0;  // colours the terminal has; 0 when NO_COLOR or none
+    std::string Missing;  // why full-screen mode is not available
+    int Colours = 0;      // colours the terminal has; 0 when NO_COLOR or none
     bool Utf8 = true;
     bool DefaultColours = false;
     screen* Term = nullptr;
     bool Started = false;
     std::deque<std::uint16_t> Pending;
     MousePoint Mouse;
-    std::map<int, short> Pairs;  // colour pairs made so far
+    bool MouseReports = false;                // the terminal reports the mouse
+    std::map<int, std::uint16_t> KeypadKeys;  // key codes made up for keypad keys
+    std::map<int, short> Pairs;               // colour pairs made so far
     RestoreState Restore;
     struct sigaction OldActions[10] = {};
     bool HandlersInstalled = false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include "screen/cell_screen.h"
 #include "screen/terminal_keys.h"
 
@@ -11,6 +12,9 @@ public:
     virtual CellScreen& Screen() = 0;
     // Standard input and output are a terminal that full-screen mode can use.
     virtual bool FullScreenAvailable() = 0;
+    // Why it is not (standard input is no terminal, TERM names one that
+    // cannot move the cursor, ...); empty when it is.
+    virtual std::string NoFullScreenReason() = 0;
     // Colours can be shown (and NO_COLOR is not set).
     virtual bool ColourDisplay() = 0;
     // Copies the screen to the terminal, starting full-screen mode if needed.

@@ -69,14 +69,59 @@ std::uint16_t PcKeyForFunctionKey(int code) {
     }
 }
 
-std::uint16_t PcKeyForMouseButtons(unsigned long buttonState) {
-    if (buttonState & (BUTTON1_PRESSED | BUTTON1_CLICKED))
+std::uint16_t PcKeyForMouseReport(int button, bool release) {
+    constexpr int Modifiers = 4 | 8 | 16;
+    constexpr int Motion = 32;
+    constexpr int Wheel = 64;
+    if (release || button < 0)
+        return 0;
+    button &= ~Modifiers;
+    if (button & Motion)
+        return 0;
+    switch (button) {
+    case 0:
         return Key::MouseLeft;
-    if (buttonState & (BUTTON3_PRESSED | BUTTON3_CLICKED))
+    case 1:
+        return Key::MouseBoth;  // the middle button
+    case 2:
         return Key::MouseRight;
-    if (buttonState & (BUTTON2_PRESSED | BUTTON2_CLICKED))
-        return Key::MouseBoth;
-    return 0;
+    case Wheel:
+        return Key::WheelUp;
+    case Wheel + 1:
+        return Key::WheelDown;
+    default:
+        return 0;  // the X10 release, sideways wheel, extra buttons
+    }
+}
+
+bool ParseSgrMouseReport(const char* parameters, int& button, int& column, int& row) {
+    if (*parameters != '<')
+        return false;
+    int numbers[3] = {0, 0, 0};
+    int index = 0;
+    bool digits = false;
+    for (const char* p = parameters + 1;; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            if (numbers[index] > 100000)
+                return false;
+            numbers[index] = numbers[index] * 10 + (*p - '0');
+            digits = true;
+        } else if ((*p == ';' || *p == '\0') && digits) {
+            if (*p == '\0')
+                break;
+            if (++index > 2)
+                return false;
+            digits = false;
+        } else {
+            return false;
+        }
+    }
+    if (index != 2)
+        return false;
+    button = numbers[0];
+    column = numbers[1];
+    row = numbers[2];
+    return true;
 }
 
 std::uint16_t PcKeyForEscapeSequence(char introducer, const char* parameters, char final) {
@@ -95,6 +140,15 @@ std::uint16_t PcKeyForEscapeSequence(char introducer, const char* parameters, ch
         return Key::End;
     case 'Z':
         return Key::ShiftTab;
+    // The keypad in application mode.
+    case 'k':
+        return introducer == 'O' ? Key::GreyPlus : 0;
+    case 'm':
+        return introducer == 'O' ? Key::GreyMinus : 0;
+    case 'j':
+        return introducer == 'O' ? Key::GreyStar : 0;
+    case 'M':
+        return introducer == 'O' ? Key::KeypadEnter : 0;
     case 'P':
     case 'Q':
     case 'R':
@@ -132,3 +186,5 @@ std::uint16_t PcKeyForEscapeSequence(char introducer, const char* parameters, ch
         return static_cast<std::uint16_t>((0x40 + (number - 17)) << 8);  // F6 to F10
     return 0;
 }
+
+const char* const KeypadSequences[] = {"\x1bOk", "\x1bOm", "\x1bOj", "\x1bOM", nullptr};

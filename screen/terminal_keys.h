@@ -23,9 +23,17 @@ constexpr std::uint16_t Tab = 0x0F09;
 constexpr std::uint16_t ShiftTab = 0x0F00;
 constexpr std::uint16_t Space = 0x3920;
 constexpr std::uint16_t Backspace = 0x0E08;
+// The keypad's grey keys and its Enter.
+constexpr std::uint16_t GreyPlus = 0x4E2B;
+constexpr std::uint16_t GreyMinus = 0x4A2D;
+constexpr std::uint16_t GreyStar = 0x372A;
+constexpr std::uint16_t KeypadEnter = Enter;
 constexpr std::uint16_t MouseLeft = 0xEF00;
 constexpr std::uint16_t MouseRight = 0xEE00;
 constexpr std::uint16_t MouseBoth = 0xED00;
+// Not PC keys: one notch of the mouse wheel, up (away from the user) or down.
+constexpr std::uint16_t WheelUp = 0xEC00;
+constexpr std::uint16_t WheelDown = 0xEB00;
 // Not a key: the terminal changed its size; the screen has the new size and
 // is blank, and whoever shows something redraws it.
 constexpr std::uint16_t ScreenResized = 0xFFFF;

@@ -4,6 +4,7 @@
 #include <deque>
 #include <initializer_list>
 #include <stdexcept>
+#include <string>
 #include <vector>
 #include "screen/terminal_device.h"
 
@@ -28,6 +29,7 @@ public:
 
     CellScreen& Screen() override { return ScreenCells; }
     bool FullScreenAvailable() override { return FullScreen; }
+    std::string NoFullScreenReason() override { return FullScreen ? std::string() : NoTerminalReason; }
     bool ColourDisplay() override { return Colour; }
     void Show() override { ++Shows; }
     void Bell() override { ++Bells; }
@@ -38,6 +40,7 @@ public:
     MousePoint LastMousePoint() const override { return Mouse; }
 
     bool FullScreen = true;
+    std::string NoTerminalReason = "standard input is not a terminal";
     bool Colour = true;
     int Shows = 0;
     int Bells = 0;

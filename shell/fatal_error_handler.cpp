@@ -31,7 +31,8 @@ void FatalErrorHandler(TerminalDevice& terminal,
             draw();
             continue;
         }
-        if (key == Key::MouseLeft || key == Key::MouseRight || key == Key::MouseBoth)
+        if (key == Key::MouseLeft || key == Key::MouseRight || key == Key::MouseBoth || key == Key::WheelUp ||
+            key == Key::WheelDown)
             continue;
         break;
     }

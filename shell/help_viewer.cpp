@@ -54,9 +54,9 @@ void ShowHelpPages(ShellContext& context, const HelpLibrary& library, bool start
     show();
     for (;;) {
         std::uint16_t key = terminal.ReadKey();
-        if (key == Key::PageUp) {
+        if (key == Key::PageUp || key == Key::WheelUp) {
             onPage1 = true;
-        } else if (key == Key::PageDown) {
+        } else if (key == Key::PageDown || key == Key::WheelDown) {
             onPage1 = false;
         } else if (key == Key::MouseLeft) {
             onPage1 = !onPage1;

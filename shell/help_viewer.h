@@ -2,8 +2,9 @@
 #include "shell/help_library.h"
 #include "shell/shell_context.h"
 
-// Shows the help pages full-screen, from "Help1" or from "Help2": PgUp shows
-// page 1, PgDn page 2, the left mouse button the other page; ESC or the right
+// Shows the help pages full-screen, from "Help1" or from "Help2": PgUp or the
+// wheel turned up shows page 1, PgDn or the wheel turned down page 2, the
+// left mouse button the other page; ESC or the right
 // button leaves, and the screen is put back as it was. A page the library
 // lacks shows as a blank screen. Without a terminal: ShowStatus("Win
 // Failure", ...) and code 210.

@@ -114,6 +114,11 @@ PickCommand PickKeyTable::CommandFor(std::uint16_t key) {
         return Mouse ? PickCommand::MouseSelect : PickCommand::None;
     case Key::MouseRight:
         return Mouse ? PickCommand::Abandon : PickCommand::None;
+    // The wheel only moves the highlight, so it works in a list for looking too.
+    case Key::WheelUp:
+        return PickCommand::WheelUp;
+    case Key::WheelDown:
+        return PickCommand::WheelDown;
     default:
         return PickCommand::None;
     }

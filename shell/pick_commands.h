@@ -3,9 +3,11 @@
 
 // The pick window's commands, by the numbers of its command table.
 enum class PickCommand : int {
-    None = 0,     // an unbound key
-    Search = -1,  // a printable character: incremental search
-    Prefix = -2,  // Ctrl-K or Ctrl-Q: waits for the second key
+    None = 0,        // an unbound key
+    Search = -1,     // a printable character: incremental search
+    Prefix = -2,     // Ctrl-K or Ctrl-Q: waits for the second key
+    WheelUp = -3,    // a notch of the mouse wheel: three rows up
+    WheelDown = -4,  // or down
     Accept = 3,
     Abandon = 4,
     MouseSelect = 6,

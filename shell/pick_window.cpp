@@ -9,6 +9,7 @@
 
 namespace {
 constexpr std::size_t SearchLimit = 15;
+constexpr std::size_t WheelRows = 3;  // rows a notch of the mouse wheel moves
 constexpr std::uint16_t NoItemsCode = 28200;
 constexpr std::uint16_t NoMemoryCode = 8;
 const std::string Marker = "\x10";
@@ -225,6 +226,12 @@ void PickWindow::Run(PickCommand command, std::uint16_t key) {
     case PickCommand::Right:
         if (Current + 1 < Count)
             MoveTo(Current + 1);
+        break;
+    case PickCommand::WheelUp:
+        MoveTo(Current > WheelRows ? Current - WheelRows : 0);
+        break;
+    case PickCommand::WheelDown:
+        MoveTo(std::min(Current + WheelRows, Count - 1));
         break;
     case PickCommand::PageUp:
         First = First >= height ? First - height : 0;

@@ -24,7 +24,8 @@ TEST(FatalErrorHandler, CodeClasses) {
     for (const HandlerCase& c : cases) {
         ScriptedTerminal terminal(80, 25);
         terminal.Screen().Fill(25, 1, 25, 80, U'-', 0x07);
-        terminal.AddMouse(Key::MouseLeft, 3, 3);  // mouse buttons do not count
+        terminal.AddMouse(Key::MouseLeft, 3, 3);  // mouse buttons and the wheel do not count
+        terminal.AddKeys({Key::WheelUp, Key::WheelDown});
         terminal.AddKey(Key::Char('k'));
         std::uint16_t code = c.Code;
         FatalErrorHandler(terminal, 0, code, c.Message, 0x1E);
@@ -33,7 +34,7 @@ TEST(FatalErrorHandler, CodeClasses) {
         if (c.Shown == nullptr) {
             EXPECT_EQ(row, std::string(80, '-')) << c.Code;
             EXPECT_EQ(terminal.Bells, 0) << c.Code;
-            EXPECT_EQ(terminal.KeysLeft(), 2u) << c.Code;
+            EXPECT_EQ(terminal.KeysLeft(), 4u) << c.Code;
         } else {
             std::string shown = c.Shown;
             EXPECT_EQ(row.substr(0, shown.size()), shown) << c.Code;

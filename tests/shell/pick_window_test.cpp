@@ -206,6 +206,12 @@ TEST(PickWindowKeys, MovementKeys) {
         {"ctrl-q ctrl-c", {Key::Ctrl('Q'), Key::Ctrl('C')}, 29, 8},
         {"ctrl-q ctrl-r", {Key::End, Key::Ctrl('Q'), Key::Ctrl('R')}, 0, 0},
         {"scrolls one row past the bottom", std::vector<std::uint16_t>(22, Key::Down), 22, 1},
+        // A notch of the wheel moves three rows, stopping at either end.
+        {"wheel down", {Key::WheelDown, Key::WheelDown}, 6, 0},
+        {"wheel up", {Key::End, Key::WheelUp}, 26, 8},
+        {"wheel up near the top", {Key::Down, Key::Down, Key::WheelUp}, 0, 0},
+        {"wheel down near the end", {Key::End, Key::Up, Key::WheelDown}, 29, 8},
+        {"wheel scrolls the list", std::vector<std::uint16_t>(8, Key::WheelDown), 24, 3},
     };
     for (const MoveCase& c : cases) {
         ScriptedTerminal terminal(80, 25);
@@ -240,6 +246,8 @@ TEST(PickWindowKeys, MarkingKeysAndTheAdvanceRule) {
         {"star again unmarks all", {Key::Char('*'), Key::Char('*')}, ".....", 4},
         {"star with one mark unmarks", {Key::Insert, Key::Char('*')}, ".....", 4},
         {"ctrl-enter is star", {Key::CtrlEnter}, "xxxxx", 4},
+        {"the keypad's grey keys", {Key::GreyPlus, Key::GreyPlus, Key::Up, Key::GreyMinus}, "x....", 2},
+        {"the keypad's grey star", {Key::GreyStar}, "xxxxx", 4},
         {"f7 f8 marks the block, highlight below it", {Key::Down, Key::F7, Key::Down, Key::Down, Key::F8}, ".xxx.", 4},
         {"ctrl-k b, ctrl-k k",
          {Key::Down, Key::Ctrl('K'), Key::Ctrl('B'), Key::Down, Key::Ctrl('K'), Key::Ctrl('K')},
@@ -451,6 +459,15 @@ TEST(PickWindowAlternate, StartsWithTheAlternateText) {
     PickRun run({"one  description"}, {Key::Escape}, settings, 80, 25, {"one  afield"});
     run.Process();
     EXPECT_EQ(run.LastScreen().RowText(3).substr(0, 12), " one  afield");
+}
+
+TEST(PickWindowMouse, TheWheelMovesTheHighlightEvenInAListForLooking) {
+    PickWindowSettings settings;
+    settings.ViewOnly = true;
+    PickRun run(NumberedRows(10), {Key::WheelDown, Key::WheelDown, Key::WheelUp, Key::Escape}, settings);
+    run.Process();
+    EXPECT_EQ(run.Window.CurrentRow(), 3u);
+    EXPECT_EQ(run.Marks(), Bits(".........."));
 }
 
 TEST(PickWindowViewOnly, PlusTogglesStarAndLettersAndClicksDoNothing) {

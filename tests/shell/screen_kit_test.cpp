@@ -123,9 +123,43 @@ TEST(TerminalKeyMap, KeysBecomePcKeyWords) {
     EXPECT_EQ(PcKeyForCharacter(0x03), 0x0003);  // Ctrl-C is a key
     EXPECT_EQ(PcKeyForCharacter('a'), 'a');
     EXPECT_EQ(PcKeyForCharacter(0xE9), 0);
-    EXPECT_EQ(PcKeyForMouseButtons(BUTTON1_PRESSED), Key::MouseLeft);
-    EXPECT_EQ(PcKeyForMouseButtons(BUTTON3_PRESSED), Key::MouseRight);
-    EXPECT_EQ(PcKeyForMouseButtons(BUTTON2_PRESSED), Key::MouseBoth);
+}
+
+TEST(TerminalKeyMap, MouseReportsGivePressesAndWheelNotchesOnly) {
+    struct Case {
+        int Button;
+        bool Release;
+        std::uint16_t Expected;
+    };
+    const Case cases[] = {
+        {0, false, Key::MouseLeft},
+        {2, false, Key::MouseRight},
+        {1, false, Key::MouseBoth},
+        {0, true, 0},
+        {3, false, 0},                    // SGR release, X10 release
+        {4 + 16, false, Key::MouseLeft},  // Shift-Ctrl-click is a click
+        {32, false, 0},
+        {34, false, 0},
+        {35, false, 0},  // drag and motion reports
+        {64, false, Key::WheelUp},
+        {65, false, Key::WheelDown},    //
+        {64 + 8, false, Key::WheelUp},  // with Alt
+        {66, false, 0},
+        {67, false, 0},
+        {96, false, 0},  // sideways, wheel with motion
+        {128, false, 0},
+        {-1, false, 0},  // extra buttons, nonsense
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PcKeyForMouseReport(c.Button, c.Release), c.Expected) << c.Button << (c.Release ? " release" : "");
+
+    int button = -1, column = -1, row = -1;
+    ASSERT_TRUE(ParseSgrMouseReport("<64;120;40", button, column, row));
+    EXPECT_EQ(button, 64);
+    EXPECT_EQ(column, 120);
+    EXPECT_EQ(row, 40);
+    for (const char* bad : {"", "<", "<0;1", "<0;1;2;3", "<0;;2", "0;1;2", "<a;1;2", "<0;1;2x", "<1;99999999;2"})
+        EXPECT_FALSE(ParseSgrMouseReport(bad, button, column, row)) << bad;
 }
 
 TEST(TerminalKeyMap, EscapeSequencesTheTerminalDescriptionMisses) {
@@ -151,6 +185,12 @@ TEST(TerminalKeyMap, EscapeSequencesTheTerminalDescriptionMisses) {
         {'[', "5", '~', Key::PageUp},
         {'[', "6", '~', Key::PageDown},
         {'O', "", 'P', Key::F1},
+        // The keypad's grey keys and Enter in application mode.
+        {'O', "", 'k', 0x4E2B},
+        {'O', "", 'm', 0x4A2D},
+        {'O', "", 'j', 0x372A},
+        {'O', "", 'M', Key::Enter},
+        {'[', "", 'k', 0},
         {'[', "11", '~', Key::F1},
         {'[', "18", '~', Key::F7},
         {'[', "19;2", '~', Key::F8},
@@ -161,6 +201,11 @@ TEST(TerminalKeyMap, EscapeSequencesTheTerminalDescriptionMisses) {
     for (const Case& c : cases)
         EXPECT_EQ(PcKeyForEscapeSequence(c.Introducer, c.Parameters, c.Final), c.Expected)
             << "ESC " << c.Introducer << c.Parameters << c.Final;
+    // The keypad sequences a terminal description may list under its own names.
+    int listed = 0;
+    for (const char* const* sequence = KeypadSequences; *sequence != nullptr; ++sequence, ++listed)
+        EXPECT_NE(PcKeyForEscapeSequence('O', "", (*sequence)[2]), 0) << *sequence;
+    EXPECT_EQ(listed, 4);
 }
 
 }  // namespace
