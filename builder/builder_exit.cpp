@@ -78,7 +78,6 @@ void BuilderExit(const ProgramExit& end,
     }
     if (end.Code == BuilderExitCode::Success)
         return;
-    out.ClearScreen();
     if (const std::optional<std::string> line = OutcomeLine(end.Code, outcome))
         out.Write(*line + "\n");
     else if (end.Code != BuilderExitCode::ScreenFailure)

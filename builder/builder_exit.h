@@ -30,9 +30,10 @@ std::string FailureLine(const ProgramExit& end, const BuilderOutcome& outcome);
 // The builder's one exit procedure, run exactly once whatever the way out.
 // An exit that asks for the usage help runs the usage hook, after its
 // usage-error line on errors, if any; one that asks for the version writes
-// VersionLine to out. Otherwise code 0 writes nothing. Every other code clears the normal screen and writes its outcome
-// line to out; a code without one gets its FailureLine on errors instead,
-// except 210, whose status line was written already.
+// VersionLine to out. Otherwise code 0 writes nothing. Every other code
+// writes its outcome line to out, below what the normal screen shows (the
+// normal screen is never cleared); a code without one gets its FailureLine
+// on errors instead, except 210, whose status line was written already.
 void BuilderExit(const ProgramExit& end,
                  const BuilderOutcome& outcome,
                  const UsageHook& showUsage,

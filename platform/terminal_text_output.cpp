@@ -13,6 +13,15 @@ void StandardTextOutput::Write(const std::string& bytes) {
 }
 
 void StandardErrorOutput::Write(const std::string& bytes) {
+    WriteError(bytes);
+}
+
+void StandardErrorOutput::WriteError(const std::string& bytes) {
+    StandardTextOutput().WriteError(bytes);
+}
+
+void StandardTextOutput::WriteError(const std::string& bytes) {
+    std::fflush(stdout);
     std::fwrite(bytes.data(), 1, bytes.size(), stderr);
     std::fflush(stderr);
 }
@@ -30,8 +39,4 @@ bool StandardTextOutput::Utf8() {
     bool utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
     freelocale(user);
     return utf8;
-}
-
-void StandardTextOutput::ClearScreen() {
-    ClearConsoleScreen();
 }

@@ -5,7 +5,6 @@
 
 void RunUsageExit(ShellContext& context, const HelpLibrary& library, bool plainText) {
     if (!plainText && context.Terminal.FullScreenAvailable()) {
-        context.Output.ClearScreen();
         ShowHelpPages(context, library, true);
         context.Terminal.Suspend();
     } else {

@@ -45,23 +45,19 @@ TEST(BuilderExit, WritesOneLineOrTheUsage) {
     CapturedTextOutput out, errors;
     BuilderExit(ProgramExit(6), outcome, usage, out, errors);
     EXPECT_EQ(out.Text, "Error 2 when executing PKZIP in VEXO\n");
-    EXPECT_EQ(out.Clears, 1);
     EXPECT_EQ(errors.Text, "");
 
-    // 0 leaves the screen as it is; 210's status line was written already.
+    // 0 writes nothing; 210's status line was written already.
     out = CapturedTextOutput();
     BuilderExit(ProgramExit(0), outcome, usage, out, errors);
-    EXPECT_EQ(out.Clears, 0);
     BuilderExit(ProgramExit(210), outcome, usage, out, errors);
     EXPECT_EQ(out.Text, "");
-    EXPECT_EQ(out.Clears, 1);
     EXPECT_EQ(errors.Text, "");
     EXPECT_EQ(usageShown, 0);
 
     // Access denied is code 5 too: no help for it, a line on standard error.
     BuilderExit(ProgramExit(5), outcome, usage, out, errors);
     EXPECT_EQ(usageShown, 0);
-    EXPECT_EQ(out.Clears, 2);
     EXPECT_EQ(out.Text, "");
     EXPECT_EQ(errors.Text, "VEXO: Failed (access denied) - /w/*.*\n");
 
@@ -70,7 +66,6 @@ TEST(BuilderExit, WritesOneLineOrTheUsage) {
     errors = CapturedTextOutput();
     BuilderExit(usageExit, outcome, usage, out, errors);
     EXPECT_EQ(usageShown, 1);
-    EXPECT_EQ(out.Clears, 2);
     EXPECT_EQ(out.Text, "");
     EXPECT_EQ(errors.Text, "");
 }

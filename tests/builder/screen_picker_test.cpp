@@ -122,7 +122,8 @@ TEST_F(ScreenPickerTest, NoTerminalEndsWithTheStatusAfterItsPause) {
     Terminal.FullScreen = false;
     ScreenPicker picker(Shell);
     EXPECT_EQ(ExitCodeOf([&] { picker.PickFiles(*list, settings); }), 210);
-    EXPECT_EQ(Output.Text, "\aInit Failure in ZL Status=6\n");
+    EXPECT_EQ(Output.Text, "");
+    EXPECT_EQ(Output.ErrorText.rfind("Init Failure in ZL Status=6\n", 0), 0u) << Output.ErrorText;
     EXPECT_EQ(Terminal.Delays, std::vector<int>{2000});
     EXPECT_TRUE(Terminal.Snapshots.empty());
 }

@@ -52,6 +52,26 @@ TEST(ShowStatus, WritesBellMessageStatusAndPauses) {
     Shell halted;
     EXPECT_EQ(ExitCodeOf([&] { ShowStatus(halted.Context, "Init Failure in ZL", 6, true); }), 210);
     EXPECT_EQ(halted.Output.Text, "\aInit Failure in ZL Status=6\n");
+    EXPECT_EQ(halted.Output.ErrorText, "");
+}
+
+TEST(ShowStatus, WithoutATerminalGoesToStandardErrorWithoutTheBellAndSaysWhy) {
+    Shell shell;
+    shell.Terminal.FullScreen = false;
+    shell.Terminal.NoTerminalReason = "the terminal type \"dumb\" cannot move the cursor";
+    EXPECT_EQ(ExitCodeOf([&] { ShowStatus(shell.Context, "Init Failure in ZL", 6, true); }), 210);
+    EXPECT_EQ(shell.Output.Text, "");
+    EXPECT_EQ(shell.Output.ErrorText,
+              "Init Failure in ZL Status=6\n"
+              "VEXO: no terminal to draw on: the terminal type \"dumb\" cannot move the cursor; use -a to run "
+              "without the pick list.\n");
+
+    // Another failure keeps its one line; it is not about the terminal.
+    Shell other;
+    other.Terminal.FullScreen = false;
+    ShowStatus(other.Context, "VEXO: Failed to open library vexo.hlp", 11, false);
+    EXPECT_EQ(other.Output.ErrorText, "VEXO: Failed to open library vexo.hlp Status=11\n");
+    EXPECT_EQ(other.Output.Text, "");
 }
 
 TEST(HelpLibraryFile, RoundTripKeepsCellsAndPositions) {
@@ -166,6 +186,18 @@ TEST(ShowHelpPages, StartsWithPageTwoForThePickWindowHelp) {
     EXPECT_EQ(shell.Terminal.KeysLeft(), 0u);
 }
 
+TEST(ShowHelpPages, TheWheelPages) {
+    Shell shell;
+    HelpLibrary library{TwoPages()};
+    shell.Terminal.AddKeys({Key::WheelDown, Key::WheelDown, Key::WheelUp, Key::Escape});
+    ShowHelpPages(shell.Context, library, true);
+    const auto& shots = shell.Terminal.Snapshots;
+    ASSERT_EQ(shots.size(), 4u);
+    const bool page1[] = {true, false, false, true};
+    for (std::size_t i = 0; i < shots.size(); ++i)
+        EXPECT_EQ(shots[i].RowText(1).substr(0, 15), page1[i] ? "first page here" : std::string(15, ' ')) << i;
+}
+
 TEST(ShowHelpPages, MissingPageIsBlankAndMonochromeMapsAttributes) {
     Shell shell;
     shell.Terminal.Colour = false;
@@ -183,7 +215,9 @@ TEST(ShowHelpPages, WithoutATerminalIsAWindowFailure) {
     shell.Terminal.FullScreen = false;
     HelpLibrary library{TwoPages()};
     EXPECT_EQ(ExitCodeOf([&] { ShowHelpPages(shell.Context, library, true); }), 210);
-    EXPECT_EQ(shell.Output.Text, "\aWin Failure Status=6\n");
+    EXPECT_EQ(shell.Output.Text, "");
+    EXPECT_EQ(shell.Output.ErrorText.rfind("Win Failure Status=6\nVEXO: no terminal to draw on: ", 0), 0u)
+        << shell.Output.ErrorText;
 }
 
 TEST(VersionBox, PlainFrameWithTheHeaderCentred) {
@@ -229,12 +263,11 @@ TEST(UsageExit, WithoutATerminalBothPagesAsTextThenTheBox) {
     EXPECT_EQ(shell.Terminal.Snapshots.size(), 0u);
 }
 
-TEST(UsageExit, OnATerminalClearsShowsThePagesAndThenTheBox) {
+TEST(UsageExit, OnATerminalShowsThePagesAndThenTheBox) {
     Shell shell;
     HelpLibrary library{TwoPages()};
     shell.Terminal.AddKey(Key::Escape);
     RunUsageExit(shell.Context, library);
-    EXPECT_EQ(shell.Output.Clears, 1);
     EXPECT_EQ(shell.Terminal.Snapshots.at(0).RowText(1).substr(0, 5), "first");
     EXPECT_GE(shell.Terminal.Suspends, 1);
     EXPECT_EQ(shell.Output.Text, VersionBoxText(" VEXO Ver 2.01 ", false, true, 0x07));
