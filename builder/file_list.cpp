@@ -10,6 +10,7 @@
 #include "services/name_pattern.h"
 #include "services/program_exit.h"
 #include "services/text_chars.h"
+#include "services/text_columns.h"
 
 namespace {
 
@@ -114,7 +115,9 @@ EntryOrder ComesBefore(SortOrderValue order) {
 
 std::string FileList::RowText(std::size_t row, bool alternate) const {
     const FileEntry& entry = GetRow(row);
-    return PadRight(entry.Name, 12) + entry.Size + entry.Date + entry.Time +
+    // Padded by display columns, so that a name in double-width characters
+    // keeps the size, date and time in line with the other rows.
+    return PadColumns(entry.Name, 12) + entry.Size + entry.Date + entry.Time +
            (alternate ? entry.AField : entry.Description);
 }
 

@@ -90,6 +90,21 @@ TEST(PickWindowLayout, DoubleWidthAndCodePage437TextShowAsCharacters) {
     EXPECT_EQ(screen.RowText(4).substr(0, 6), " caf\u00E9");
 }
 
+TEST(PickWindowLayout, ARowIsCutAtTheEdgeByColumnsNeverInsideACharacter) {
+    const std::string wide = "\xE6\x97\xA5";
+    // After the marker column and 78 letters one column is left: too narrow
+    // for the wide character, which is left out whole.
+    PickRun run({std::string(78, 'a') + wide, std::string(77, 'b') + wide + "c"}, {Key::Escape});
+    run.Process();
+    const CellScreen& screen = run.LastScreen();
+    EXPECT_EQ(screen.RowText(3), " " + std::string(78, 'a') + " ");
+    EXPECT_FALSE(screen.At(3, 80).Continuation);
+    EXPECT_EQ(screen.At(3, 80).Attr, HighlightAttr);
+    // Where it fits it takes the last two columns, and what follows is cut.
+    EXPECT_EQ(screen.RowText(4), " " + std::string(77, 'b') + wide);
+    EXPECT_TRUE(screen.At(4, 80).Continuation);
+}
+
 TEST(PickWindowLayout, MonochromeDisplayMapsTheRowAttribute) {
     PickWindowSettings settings;
     settings.TextAttr = 0x1E;
