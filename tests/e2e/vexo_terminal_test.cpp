@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include <csignal>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <regex>
 #include <sstream>
+#include "services/text_columns.h"
 #include "tmux_helpers.h"
 #include "vexo_run_helpers.h"
 
@@ -51,17 +54,24 @@ protected:
 
     void SetUp() override { Scratch.FiveFiles(); }
 
-    // vexo with arguments in work/, pathFirst first on PATH.
+    // vexo with arguments in work/, pathFirst first on PATH. With a script,
+    // vexo runs inside it as "$@" (what it prints before, redirections).
     void Start(int width,
                int height,
                const std::vector<std::string>& arguments,
                const std::string& pathFirst,
-               const std::string& term = "") {
+               const std::string& term = "",
+               const std::string& script = "",
+               const std::map<std::string, std::string>& extraEnvironment = {}) {
         std::vector<std::string> command{Scratch.VexoFor(pathFirst)};
+        if (!script.empty())
+            command = {"/bin/sh", "-c", script, "sh", Scratch.VexoFor(pathFirst)};
         command.insert(command.end(), arguments.begin(), arguments.end());
         std::map<std::string, std::string> environment = Scratch.Environment(pathFirst);
         if (!term.empty())
             environment["TERM"] = term;
+        for (const auto& [name, value] : extraEnvironment)
+            environment[name] = value;
         Session = std::make_unique<TmuxSession>(width, height, Scratch.Work, command, environment);
     }
 
@@ -241,19 +251,132 @@ TEST_F(VexoTerminal, WithoutAnAFieldTabChangesNothingAndEnterWithNothingMarkedRu
     ExpectTerminalRestored();
 }
 
-TEST_F(VexoTerminal, FailedArchiverRunEndsWithOneLineOnTheNormalScreen) {
+TEST_F(VexoTerminal, FailedArchiverRunEndsBelowWhatTheNormalScreenShowed) {
     Scratch.FakePkzip(3, "archiver output\n");
-    StartList();
+    Start(80, 25, {"arc"}, Scratch.FakeBin, "", "echo 'typed before vexo'; echo 'its output'; \"$@\"");
+    ASSERT_TRUE(Session->WaitForText("xray.bin"));
     Session->SendKeys({"Space", "Enter"});
     EXPECT_EQ(Session->WaitExit(), 6);
     EXPECT_TRUE(RecorderRan());
     ExpectTerminalRestored();
-    // The line stands at the top of the cleared normal screen, and nothing follows it.
+    // What the screen showed before is still there, the archiver's output and
+    // the outcome line follow it, and nothing of the list is left.
     const std::vector<std::string> screen = Session->Screen();
-    ASSERT_FALSE(screen.empty());
-    EXPECT_EQ(screen[0], "Error 3 when executing PKZIP in VEXO");
-    for (std::size_t row = 1; row < screen.size(); ++row)
+    ASSERT_GE(screen.size(), 4u);
+    EXPECT_EQ(screen[0], "typed before vexo");
+    EXPECT_EQ(screen[1], "its output");
+    EXPECT_EQ(screen[2], "archiver output");
+    EXPECT_EQ(screen[3], "Error 3 when executing PKZIP in VEXO");
+    for (std::size_t row = 4; row < screen.size(); ++row)
         EXPECT_TRUE(Blank(screen[row])) << "row " << row + 1 << ": " << screen[row];
+}
+
+// The display column where the first match of pattern begins in row.
+std::size_t ColumnOf(const std::string& row, const std::string& pattern) {
+    std::smatch match;
+    if (!std::regex_search(row, match, std::regex(pattern)))
+        return 0;
+    return TextColumns(row.substr(0, static_cast<std::size_t>(match.position(0)))) + 1;
+}
+
+TEST_F(VexoTerminal, ARowWithADoubleWidthNameLinesUpWithItsNeighbours) {
+    // Two ideographs and ".c": six columns in eight bytes; the description
+    // is in double-width characters too, and the row is cut at the edge.
+    const std::string name = "\xE6\x97\xA5\xE6\x9C\xAC.c";
+    const std::string description = "\xE8\xAA\xAC\xE6\x98\x8E";  // two more ideographs
+    WriteFile(Scratch.Work + name, "content of a.c\n");
+    WriteFile(Scratch.Work + "DESCRIPT.ION", name + " " + description + "\r\n");
+    Start(40, 12, {"arc"}, Scratch.FakeBin);
+    ASSERT_TRUE(Session->WaitForText(name));
+    const std::vector<std::string> screen = Session->Screen();
+    ASSERT_GE(screen.size(), 8u);
+    const std::string& plain = screen[2];  // a.c, same size
+    const std::string& wide = screen[7];   // sorted after the ASCII names
+    ASSERT_EQ(wide.find(" " + name), 0u) << wide;
+    for (const char* field : {" 15 ", "[0-9][0-9]/[0-9][0-9]/[0-9][0-9]", "[0-9][0-9]:[0-9][0-9]"}) {
+        SCOPED_TRACE(field);
+        EXPECT_GT(ColumnOf(plain, field), 0u) << plain;
+        EXPECT_EQ(ColumnOf(wide, field), ColumnOf(plain, field)) << plain << "\n" << wide;
+    }
+    // The time ends at column 39; the description's first character, two
+    // columns wide, does not fit into column 40 and is left out whole.
+    EXPECT_LE(TextColumns(wide), 40u) << wide;
+    EXPECT_EQ(wide.find(description.substr(0, 3)), std::string::npos) << wide;
+    Session->SendKeys({"Escape"});
+    EXPECT_EQ(Session->WaitExit(), 0);
+}
+
+TEST_F(VexoTerminal, TheWheelMovesTheHighlightAndDragsDoNothing) {
+    StartList();
+    ASSERT_TRUE(ListIs("..... 3")) << LastList;
+    // SGR reports (the form vexo asks for): wheel down, wheel up.
+    Session->SendRaw("\x1b[<65;10;4M");
+    EXPECT_TRUE(ListIs("..... 6")) << LastList;
+    Session->SendRaw("\x1b[<65;10;4M");
+    EXPECT_TRUE(ListIs("..... 7")) << LastList;
+    Session->SendRaw("\x1b[<64;10;4M");
+    EXPECT_TRUE(ListIs("..... 4")) << LastList;
+    // A drag and a motion report without a press, in both forms, do nothing.
+    Session->SendRaw("\x1b[<32;5;5M");
+    Session->SendRaw("\x1b[<35;5;6M");
+    Session->SendRaw("\x1b[M@%%");
+    Session->Settle();
+    EXPECT_TRUE(ListIs("..... 4")) << LastList;
+    // A click after them still marks its row.
+    Session->SendRaw("\x1b[<0;5;5M");
+    Session->SendRaw("\x1b[<0;5;5m");
+    EXPECT_TRUE(ListIs("..x.. 5")) << LastList;
+    Session->SendKeys({"Escape"});
+    EXPECT_EQ(Session->WaitExit(), 0);
+    ExpectTerminalRestored();
+}
+
+// The keypad's grey keys in application mode: under xterm's description the
+// library knows them by names, under tmux's they are unknown sequences.
+TEST_F(VexoTerminal, TheKeypadsGreyKeysMarkAndItsEnterAccepts) {
+    Scratch.FakePkzip();
+    for (const std::string term : {"tmux-256color", "xterm-256color"}) {
+        SCOPED_TRACE(term);
+        StartList(80, 25, term);
+        Session->SendRaw("\x1bOk");  // grey +
+        EXPECT_TRUE(ListIs("x.... 4")) << LastList;
+        Session->SendKeys({"KP+"});  // as tmux sends the key itself
+        EXPECT_TRUE(ListIs("xx... 5")) << LastList;
+        Session->SendKeys({"Up"});
+        Session->SendRaw("\x1bOm");  // grey -
+        EXPECT_TRUE(ListIs("x.... 5")) << LastList;
+        Session->SendRaw("\x1bOj");  // grey *: one is marked, so all are unmarked
+        EXPECT_TRUE(ListIs("..... 7")) << LastList;
+        Session->SendKeys({"KP*"});
+        EXPECT_TRUE(ListIs("xxxxx 7")) << LastList;
+        Session->SendRaw("\x1bOM");  // keypad Enter
+        EXPECT_EQ(Session->WaitExit(), 0);
+        EXPECT_TRUE(RecorderRan());
+        std::filesystem::remove_all(Scratch.Record);
+        std::filesystem::create_directory(Scratch.Record);
+    }
+}
+
+TEST_F(VexoTerminal, WithoutCursorAddressingThereIsNoTerminal) {
+    const std::string errors = Scratch.Root + "errors";
+    struct Case {
+        std::string Script;
+        std::string Why;
+    } cases[] = {
+        {"\"$@\" 2>" + ShellQuote(errors), "the terminal type \"dumb\" cannot move the cursor"},
+        {"unset TERM; \"$@\" 2>" + ShellQuote(errors), "TERM is not set"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Script);
+        Start(80, 25, {"arc"}, Scratch.FakeBin, "dumb", c.Script);
+        EXPECT_EQ(Session->WaitExit(), 210);
+        // Nothing on the screen (no list, no bell); the reason on standard error.
+        for (const std::string& row : Session->Screen())
+            EXPECT_TRUE(Blank(row)) << row;
+        EXPECT_EQ(ReadFile(errors), "Init Failure in ZL Status=6\nVEXO: no terminal to draw on: " + c.Why +
+                                        "; use -a to run without the pick list.\n");
+        EXPECT_FALSE(RecorderRan());
+    }
 }
 
 // On xterm's description: another mouse report form, and keys that tmux
@@ -289,16 +412,37 @@ TEST_F(VexoTerminal, WideXtermScreenThenSigtermRestoresTheTerminal) {
     ExpectTerminalRestored();
 }
 
-TEST_F(VexoTerminal, UsageShowsBothHelpPagesThenTheVersionBox) {
-    Start(80, 25, {}, Scratch.FakeBin);
-    ASSERT_TRUE(Session->WaitForText("VEXO  -  zip the files you pick"));
-    EXPECT_TRUE(Session->AlternateScreenOn());
-    Session->SendKeys({"PageDown"});
-    ASSERT_TRUE(Session->WaitForText("VEXO  -  keys of the pick list"));
-    Session->SendKeys({"Escape"});
-    EXPECT_EQ(Session->WaitExit(), 5);
-    EXPECT_TRUE(Session->WaitForText(" VEXO Ver 2.01 "));
-    ExpectTerminalRestored();
+TEST_F(VexoTerminal, UsageShowsBothHelpPagesThenTheVersionBoxBelowWhatWasThere) {
+    // NO_COLOR takes the colours from the help pages and the version box too.
+    for (const bool noColour : {false, true}) {
+        SCOPED_TRACE(noColour ? "NO_COLOR" : "colours");
+        std::map<std::string, std::string> environment;
+        if (noColour)
+            environment["NO_COLOR"] = "1";
+        Start(80, 25, {}, Scratch.FakeBin, "", "echo 'typed before vexo'; \"$@\"", environment);
+        ASSERT_TRUE(Session->WaitForText("VEXO  -  zip the files you pick"));
+        EXPECT_TRUE(Session->AlternateScreenOn());
+        const std::vector<TmuxSession::RowStyle> page = Session->RowStyles();
+        EXPECT_EQ(page.at(0).Background != -1, !noColour);
+        // The wheel pages like PgDn and PgUp.
+        Session->SendRaw("\x1b[<65;10;10M");
+        ASSERT_TRUE(Session->WaitForText("VEXO  -  keys of the pick list"));
+        EXPECT_TRUE(Session->WaitForText("Ctrl-J"));
+        Session->SendRaw("\x1b[<64;10;10M");
+        ASSERT_TRUE(Session->WaitForText("VEXO  -  zip the files you pick"));
+        Session->SendKeys({"PageDown"});
+        ASSERT_TRUE(Session->WaitForText("VEXO  -  keys of the pick list"));
+        Session->SendKeys({"Escape"});
+        EXPECT_EQ(Session->WaitExit(), 5);
+        ExpectTerminalRestored();
+        const std::vector<std::string> screen = Session->Screen();
+        ASSERT_GE(screen.size(), 3u);
+        EXPECT_EQ(screen[0], "typed before vexo");
+        EXPECT_NE(screen[1].find(" VEXO Ver "), std::string::npos) << screen[1];
+        const std::vector<TmuxSession::RowStyle> box = Session->RowStyles();
+        EXPECT_EQ(box.at(1).Background != -1, !noColour) << screen[1];
+        EXPECT_EQ(box.at(2).Foreground != -1, !noColour) << screen[2];
+    }
 }
 
 TEST_F(VexoTerminal, AccessDeniedEndsWithFiveAndNoHelp) {
