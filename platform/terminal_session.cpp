@@ -340,7 +340,13 @@ void TerminalSession::Render() {
             if (Utf8) {
                 if (c < 0x20 || (c >= 0x7F && c < 0xA0) || wcwidth(static_cast<wchar_t>(c)) < 0)
                     c = U'?';
-                wchar_t text[2] = {static_cast<wchar_t>(c), L'\0'};
+                // The character and the combining marks on it, as one cell.
+                wchar_t text[Cell::MaxMarks + 2] = {static_cast<wchar_t>(c)};
+                std::size_t length = 1;
+                for (char32_t mark : cell.Marks)
+                    if (mark != 0 && wcwidth(static_cast<wchar_t>(mark)) == 0)
+                        text[length++] = static_cast<wchar_t>(mark);
+                text[length] = L'\0';
                 cchar_t wide{};
                 setcchar(&wide, text, attrs, pair, nullptr);
                 mvadd_wch(row - 1, column - 1, &wide);

@@ -55,6 +55,15 @@ int DisplayWidth(char32_t c) {
     return width < 0 ? 1 : width;
 }
 
+bool IsCombiningMark(char32_t c) {
+    if (c < 0x300 || DisplayWidth(c) != 0)
+        return false;
+    const bool format = c == 0x061C || c == 0x180E || (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
+                        (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB) ||
+                        (c >= 0xE0000 && c <= 0xE007F);
+    return !format;
+}
+
 std::string EncodeUtf8(char32_t c) {
     std::string out;
     if (c < 0x80) {

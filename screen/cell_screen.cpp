@@ -53,15 +53,38 @@ void CellScreen::Put(int row, int column, char32_t c, std::uint8_t attr) {
     SetCell(row, column, Cell{c, attr, false});
 }
 
+void CellScreen::AddMark(int row, int column, char32_t mark) {
+    if (!Inside(row, column) || !IsCombiningMark(mark))
+        return;
+    Cell& cell = CellAt(row, column);
+    if (cell.Continuation)
+        return;
+    for (char32_t& slot : cell.Marks)
+        if (slot == 0) {
+            slot = mark;
+            return;
+        }
+}
+
 int CellScreen::Write(int row, int column, std::u32string_view text, std::uint8_t attr) {
+    int last = 0;  // column of the last character written, for the marks after it
     for (char32_t c : text) {
+        int width = DisplayWidth(c);
+        if (width == 0) {
+            // Combining marks and the like have no cell of their own.
+            if (last != 0)
+                AddMark(row, last, c);
+            continue;
+        }
         if (column > W)
             break;
-        int width = DisplayWidth(c);
-        if (width == 0)
-            continue;  // combining marks and the like have no cell of their own
-        if (column >= 1)
+        last = 0;
+        if (column >= 1) {
             Put(row, column, c, attr);
+            // A wide character that did not fit became a blank: no marks on it.
+            if (At(row, column).Char == c)
+                last = column;
+        }
         column += width;
     }
     return std::min(column, W + 1);
@@ -111,7 +134,7 @@ void CellScreen::Restore(const CellBlock& block) {
             if (cell.Continuation && (col == block.Left))
                 cell = Cell{U' ', cell.Attr, false};
             if (!cell.Continuation && DisplayWidth(cell.Char) == 2 && (col == block.Right || col == W))
-                cell.Char = U' ';
+                cell = Cell{U' ', cell.Attr, false};
             if (cell.Continuation)
                 CellAt(r, col) = cell;
             else
@@ -126,8 +149,12 @@ std::string CellScreen::RowText(int row) const {
         return out;
     for (int col = 1; col <= W; ++col) {
         const Cell& cell = CellAt(row, col);
-        if (!cell.Continuation)
-            out += EncodeUtf8(cell.Char);
+        if (cell.Continuation)
+            continue;
+        out += EncodeUtf8(cell.Char);
+        for (char32_t mark : cell.Marks)
+            if (mark != 0)
+                out += EncodeUtf8(mark);
     }
     return out;
 }

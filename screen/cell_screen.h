@@ -5,11 +5,14 @@
 #include <vector>
 
 // One character cell of the screen. A double-width character fills its own
-// cell and the Continuation cell to its right.
+// cell and the Continuation cell to its right. Combining marks (of no width)
+// ride on the character before them: up to MaxMarks, 0 where none.
 struct Cell {
+    static constexpr int MaxMarks = 2;
     char32_t Char = U' ';
     std::uint8_t Attr = 0x07;
     bool Continuation = false;
+    char32_t Marks[MaxMarks] = {};
     bool operator==(const Cell&) const = default;
 };
 
@@ -40,6 +43,10 @@ public:
     int Write(int row, int column, std::u32string_view text, std::uint8_t attr);
     // One character (of width 1 or 2) at (row, column).
     void Put(int row, int column, char32_t c, std::uint8_t attr);
+    // A combining mark on the character at (row, column); dropped where it is
+    // no combining mark (IsCombiningMark), where the cell holds no character
+    // of its own, or where it has no room for another mark.
+    void AddMark(int row, int column, char32_t mark);
     void Fill(int top, int left, int bottom, int right, char32_t c, std::uint8_t attr);
     void Clear(std::uint8_t attr) { Fill(1, 1, H, W, U' ', attr); }
     // Changes the attribute of a rectangle, keeping the characters.
@@ -58,7 +65,8 @@ public:
     void ShowCursor(bool visible) { CursorShown = visible; }
     bool CursorVisible() const { return CursorShown; }
 
-    // The characters of a row as UTF-8 (continuation cells left out).
+    // The characters of a row as UTF-8, marks after their character
+    // (continuation cells left out).
     std::string RowText(int row) const;
     // The attributes of columns left..right of a row.
     std::vector<std::uint8_t> RowAttrs(int row, int left, int right) const;

@@ -41,13 +41,18 @@ int WriteScreenTextUpTo(CellScreen& screen,
                         const std::string& bytes,
                         std::uint8_t attr,
                         int lastColumn) {
+    int last = 0;  // column of the last character written, for the marks after it
     for (char32_t c : ScreenChars(bytes)) {
         int width = DisplayWidth(c);
-        if (width == 0)
+        if (width == 0) {
+            if (last != 0)
+                screen.AddMark(row, last, c);
             continue;
+        }
         if (column + width - 1 > lastColumn)
             break;
         screen.Put(row, column, c, attr);
+        last = column;
         column += width;
     }
     return column;

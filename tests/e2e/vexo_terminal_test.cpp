@@ -282,21 +282,28 @@ std::size_t ColumnOf(const std::string& row, const std::string& pattern) {
 TEST_F(VexoTerminal, ARowWithADoubleWidthNameLinesUpWithItsNeighbours) {
     // Two ideographs and ".c": six columns in eight bytes; the description
     // is in double-width characters too, and the row is cut at the edge.
+    // Sorted: a.c, the accented name, notes.txt, ..., xray.bin, the wide name.
     const std::string name = "\xE6\x97\xA5\xE6\x9C\xAC.c";
     const std::string description = "\xE8\xAA\xAC\xE6\x98\x8E";  // two more ideographs
     WriteFile(Scratch.Work + name, "content of a.c\n");
+    // A combining mark takes no column and shows on its letter.
+    const std::string accentedName = "cafe\xCC\x81.c";
+    WriteFile(Scratch.Work + accentedName, "content of a.c\n");
     WriteFile(Scratch.Work + "DESCRIPT.ION", name + " " + description + "\r\n");
     Start(40, 12, {"arc"}, Scratch.FakeBin);
     ASSERT_TRUE(Session->WaitForText(name));
     const std::vector<std::string> screen = Session->Screen();
-    ASSERT_GE(screen.size(), 8u);
-    const std::string& plain = screen[2];  // a.c, same size
-    const std::string& wide = screen[7];   // sorted after the ASCII names
+    ASSERT_GE(screen.size(), 9u);
+    const std::string& plain = screen[2];     // a.c, same size
+    const std::string& accented = screen[3];  // "cafe" with a combining acute
+    const std::string& wide = screen[8];      // sorted after the ASCII names
     ASSERT_EQ(wide.find(" " + name), 0u) << wide;
+    ASSERT_EQ(accented.find(" " + accentedName), 0u) << accented;
     for (const char* field : {" 15 ", "[0-9][0-9]/[0-9][0-9]/[0-9][0-9]", "[0-9][0-9]:[0-9][0-9]"}) {
         SCOPED_TRACE(field);
         EXPECT_GT(ColumnOf(plain, field), 0u) << plain;
         EXPECT_EQ(ColumnOf(wide, field), ColumnOf(plain, field)) << plain << "\n" << wide;
+        EXPECT_EQ(ColumnOf(accented, field), ColumnOf(plain, field)) << plain << "\n" << accented;
     }
     // The time ends at column 39; the description's first character, two
     // columns wide, does not fit into column 40 and is left out whole.

@@ -39,6 +39,28 @@ TEST(CellScreen, DoubleWidthCharactersTakeTwoCellsAndNeverHalfOne) {
     EXPECT_EQ(screen.At(2, 6).Char, U' ');
 }
 
+TEST(CellScreen, WritingCountsColumnsNotCharacters) {
+    CellScreen screen(8, 1);
+    // A combining mark takes no cell, a double-width character two.
+    EXPECT_EQ(screen.Write(1, 1, U"e\u0301\u65E5x", 0x07), 5);
+    EXPECT_EQ(screen.At(1, 1).Char, U'e');
+    EXPECT_EQ(screen.At(1, 2).Char, U'\u65E5');
+    EXPECT_TRUE(screen.At(1, 3).Continuation);
+    EXPECT_EQ(screen.At(1, 4).Char, U'x');
+    // Cut at the edge by columns: the wide character that would straddle it
+    // is a blank, and nothing follows.
+    EXPECT_EQ(screen.Write(1, 6, U"ab\u65E5z", 0x07), 9);
+    EXPECT_EQ(screen.RowText(1), "e\u0301\u65E5x ab ");
+    EXPECT_FALSE(screen.At(1, 8).Continuation);
+    // Format characters of no width are no marks and show nowhere; a third
+    // mark finds no room; a new character in the cell drops the marks.
+    CellScreen marks(4, 1);
+    marks.Write(1, 1, U"a\u202E\u200Bb\u0301\u0302\u0303", 0x07);
+    EXPECT_EQ(marks.RowText(1), "ab\u0301\u0302  ");
+    marks.Put(1, 2, U'c', 0x07);
+    EXPECT_EQ(marks.RowText(1), "ac  ");
+}
+
 TEST(CellScreen, SaveAndRestoreARectangle) {
     CellScreen screen(8, 4);
     screen.Fill(1, 1, 4, 8, U'.', 0x07);
