@@ -12,9 +12,10 @@ void ShowStatus(ShellContext& context, const std::string& message, int status, b
     } else {
         // No terminal to ring or to draw on: a line for whoever reads the errors.
         std::string why = line;
+        // Both programs run without a terminal with -a, which builds no window.
         if (status == NoTerminalStatus)
             why += context.Texts.MissingHelpPrefix + ": no terminal to draw on: " + missing +
-                   "; use -a to run without the pick list.\n";
+                   ". Use -a to run without the pick list.\n";
         context.Output.WriteError(why);
     }
     context.Terminal.Delay(2000);

@@ -37,7 +37,7 @@ TEST_F(VexoWithoutTerminal, TheListCannotBeShown) {
     // No bell; after the status line a line that says why and what to do.
     const std::string why = "Init Failure in ZL Status=6\nVEXO: no terminal to draw on: standard ";
     EXPECT_EQ(result.Out.rfind(why, 0), 0u) << result.Out;
-    const std::string advice = " is not a terminal; use -a to run without the pick list.\n";
+    const std::string advice = " is not a terminal. Use -a to run without the pick list.\n";
     ASSERT_GE(result.Out.size(), advice.size());
     EXPECT_EQ(result.Out.substr(result.Out.size() - advice.size()), advice) << result.Out;
     EXPECT_FALSE(Exists(Scratch.Record + "args"));

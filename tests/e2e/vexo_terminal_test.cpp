@@ -381,7 +381,7 @@ TEST_F(VexoTerminal, WithoutCursorAddressingThereIsNoTerminal) {
         for (const std::string& row : Session->Screen())
             EXPECT_TRUE(Blank(row)) << row;
         EXPECT_EQ(ReadFile(errors), "Init Failure in ZL Status=6\nVEXO: no terminal to draw on: " + c.Why +
-                                        "; use -a to run without the pick list.\n");
+                                        ". Use -a to run without the pick list.\n");
         EXPECT_FALSE(RecorderRan());
     }
 }

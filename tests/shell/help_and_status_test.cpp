@@ -63,8 +63,17 @@ TEST(ShowStatus, WithoutATerminalGoesToStandardErrorWithoutTheBellAndSaysWhy) {
     EXPECT_EQ(shell.Output.Text, "");
     EXPECT_EQ(shell.Output.ErrorText,
               "Init Failure in ZL Status=6\n"
-              "VEXO: no terminal to draw on: the terminal type \"dumb\" cannot move the cursor; use -a to run "
+              "VEXO: no terminal to draw on: the terminal type \"dumb\" cannot move the cursor. Use -a to run "
               "without the pick list.\n");
+
+    // The other program says so under its own name.
+    Shell plain;
+    ShellContext context{plain.Terminal, plain.Output, ExtractorTexts, 0x07};
+    plain.Terminal.FullScreen = false;
+    ShowStatus(context, "Init Failure in List", 6, false);
+    EXPECT_EQ(plain.Output.ErrorText,
+              "Init Failure in List Status=6\n TALMER : no terminal to draw on: standard input is not a terminal. "
+              "Use -a to run without the pick list.\n");
 
     // Another failure keeps its one line; it is not about the terminal.
     Shell other;
