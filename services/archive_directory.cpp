@@ -6,6 +6,7 @@
 #include "platform/dos_error.h"
 #include "platform/file_time.h"
 #include "services/program_exit.h"
+#include "services/text_columns.h"
 
 namespace {
 
@@ -138,7 +139,9 @@ CentralEntry ReadCentralEntry(FileHandle& file,
         BlankMorningMark(time);
 
     device.TakeDeviceText();
-    device.WritePadded(entry.Name, 12);
+    // By display columns: a name in double-width characters keeps the
+    // size, date and time under the other rows'.
+    device.WriteText(PadColumns(entry.Name, 12));
     device.WriteNumber(entry.Size, 9);
     device.WriteText(date, 10);
     device.WriteText(time, 7);

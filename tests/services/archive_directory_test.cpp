@@ -59,6 +59,16 @@ TEST_F(ArchiveDirectoryTest, BuilderListingLine) {
     EXPECT_EQ(entries[0].DosStamp, Afternoon);
 }
 
+TEST_F(ArchiveDirectoryTest, NamesArePaddedByDisplayColumns) {
+    // Two ideographs and ".c": six columns in eight bytes, so six blanks.
+    const std::string wide = "\xE6\x97\xA5\xE6\x9C\xAC.c";
+    WriteFile(Zip, Archive({CentralHeader(wide, 7, Afternoon), CentralHeader("plain.c", 7, Afternoon)}));
+    const std::vector<CentralEntry> entries = ReadAll(Zip, BuilderReaderOptions());
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].Line, wide + "      " + "        7  08-15-91  14:30 ");
+    EXPECT_EQ(entries[1].Line, "plain.c     " + std::string("        7  08-15-91  14:30 "));
+}
+
 TEST_F(ArchiveDirectoryTest, BuilderDateIgnoresTheCountryButTimeTakesItsSeparator) {
     PictureSeparators separators;
     separators.DateSeparator = ".";
