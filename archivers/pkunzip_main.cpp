@@ -10,8 +10,10 @@
 #include "archivers/job_failure.h"
 #include "archivers/unzip_command.h"
 #include "archivers/version.h"
+#include "platform/memory_reuse.h"
 
 int main(int argc, char** argv) {
+    KeepFreedMemoryForReuse();
     const std::vector<std::string> args(argv + 1, argv + argc);
     auto isDirectory = [](const std::string& path) {
         std::error_code error;

@@ -9,8 +9,10 @@
 #include "archivers/job_failure.h"
 #include "archivers/version.h"
 #include "archivers/zip_command.h"
+#include "platform/memory_reuse.h"
 
 int main(int argc, char** argv) {
+    KeepFreedMemoryForReuse();
     const std::vector<std::string> args(argv + 1, argv + argc);
     ZipCommand command;
     std::string problem;

@@ -241,7 +241,7 @@ TargetDirectory::~TargetDirectory() {
     CloseQuietly(Fd);
 }
 
-TargetDirectory::TargetDirectory(TargetDirectory&& other) noexcept : Fd(other.Fd) {
+TargetDirectory::TargetDirectory(TargetDirectory&& other) noexcept : Fd(other.Fd), Names(other.Names) {
     other.Fd = -1;
 }
 
@@ -249,6 +249,7 @@ TargetDirectory& TargetDirectory::operator=(TargetDirectory&& other) noexcept {
     if (this != &other) {
         CloseQuietly(Fd);
         Fd = other.Fd;
+        Names = other.Names;
         other.Fd = -1;
     }
     return *this;
@@ -256,6 +257,8 @@ TargetDirectory& TargetDirectory::operator=(TargetDirectory&& other) noexcept {
 
 int TargetDirectory::Open(const std::string& path) {
     CloseQuietly(Fd);
+    std::random_device seed;
+    Names.seed(seed());
     Fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     return Fd >= 0 ? 0 : errno;
 }
@@ -274,6 +277,7 @@ int TargetDirectory::EnterSubdirectory(const std::string& name, bool create, Tar
         return errno == ELOOP ? ENOTDIR : errno;
     CloseQuietly(child.Fd);
     child.Fd = fd;
+    child.Names.seed(Names());
     return 0;
 }
 
@@ -304,13 +308,11 @@ int TargetDirectory::Flush() const {
 
 int TargetDirectory::CreateTemporaryFile(OutputFile& file, std::string& tempName, unsigned executeBits) const {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device seed;
-    std::mt19937 random(seed());
     std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = ".pkunzip-";
         for (int i = 0; i < 8; ++i)
-            name += letters[pick(random)];
+            name += letters[pick(Names)];
         name += ".tmp";
         int fd = openat(Fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                         static_cast<mode_t>(0666 | (executeBits & 0111)));

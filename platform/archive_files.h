@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <random>
 #include <string>
 
 // Host file work of our pkzip and pkunzip. Every int result is 0 or an errno
@@ -121,4 +122,8 @@ public:
 
 private:
     int Fd = -1;
+    // Temporary names: seeded once by Open from the system's random source,
+    // a subdirectory's from its parent's (a random source of its own per
+    // name cost more than writing a small file).
+    mutable std::mt19937 Names;
 };
