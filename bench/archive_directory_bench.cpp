@@ -4,7 +4,6 @@
 #include <string>
 #include "bench/bench_files.h"
 #include "extractor/archive_listing.h"
-#include "platform/file_handle.h"
 #include "services/archive_directory.h"
 
 namespace {
@@ -67,10 +66,10 @@ void BM_ReadCentralDirectory(benchmark::State& state) {
     const PictureSeparators separators;
     StringTextDevice device;
     for (auto _ : state) {
-        FileHandle file;
-        const std::uint16_t count = FindCentralDirectory(file, path, options);
+        CentralDirectory directory;
+        const std::uint16_t count = FindCentralDirectory(directory, path, options);
         for (std::uint16_t n = 0; n < count; ++n)
-            benchmark::DoNotOptimize(ReadCentralEntry(file, options, separators, device));
+            benchmark::DoNotOptimize(ReadCentralEntry(directory, options, separators, device));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

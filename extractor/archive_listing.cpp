@@ -1,6 +1,5 @@
 #include "extractor/archive_listing.h"
 
-#include "platform/file_handle.h"
 #include "platform/paths.h"
 #include "services/archive_directory.h"
 #include "services/name_pattern.h"
@@ -43,18 +42,22 @@ void ListArchive(const ExtractorSettings& settings,
     const ArchiveReaderOptions options = ExtractorReaderOptions(settings.DatePicture, settings.TimePicture);
     const std::vector<std::string> patterns = PatternWords(settings.MemberPatterns);
 
-    FileHandle file;
-    const std::uint16_t count = FindCentralDirectory(file, settings.ArchiveName, options);
+    CentralDirectory directory;
+    const std::uint16_t count = FindCentralDirectory(directory, settings.ArchiveName, options);
     list.Rows.reserve(count);
     for (std::uint16_t n = 0; n < count; ++n) {
-        const CentralEntry entry = ReadCentralEntry(file, options, separators, device);
+        // Only the rows need their listing line: the others cost a read.
+        CentralEntry entry = ReadCentralFields(directory, options);
         if (IsLongDescriptionName(entry.Name)) {
             if (IsPlainFileName(entry.Name))
                 table.Enter(entry.Name, entry.DosStamp);
             continue;
         }
         // Members are chosen by name alone, whatever directory they were stored with.
-        if (!MatchesAny(LastComponent(entry.Name), patterns) || list.AlreadyListed(entry.Line))
+        if (!MatchesAny(LastComponent(entry.Name), patterns))
+            continue;
+        MakeListingLine(entry, options, separators, device);
+        if (list.AlreadyListed(entry.Line))
             continue;
         FileEntry row;
         row.RowText = CutChars(" " + entry.Line, RowTextLength);

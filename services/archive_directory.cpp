@@ -36,19 +36,114 @@ void ReadExactly(FileHandle& file, unsigned char* buffer, std::size_t count) {
     }
 }
 
-std::string ReadText(FileHandle& file, std::size_t count) {
-    std::string text(count, '\0');
-    if (count > 0)
-        ReadExactly(file, reinterpret_cast<unsigned char*>(text.data()), count);
-    return text;
-}
-
 void SeekTo(FileHandle& file, std::int64_t offset) {
     std::int64_t position = 0;
     EndProgramOnFailure(file.Seek(offset, position));
 }
 
+// A file read without a buffer, for callers that hold the bare file.
+struct UnbufferedSource {
+    FileHandle& File;
+
+    int Take(unsigned char* out, std::size_t count) {
+        std::size_t total = 0;
+        while (total < count) {
+            std::size_t got = 0;
+            if (const int code = File.Read(out + total, count - total, got))
+                return code;
+            if (got == 0)
+                return DosCode::ReadError;
+            total += got;
+        }
+        return 0;
+    }
+    int Skip(std::size_t count) {
+        std::int64_t position = 0;
+        if (const int code = File.Position(position))
+            return code;
+        return File.Seek(position + static_cast<std::int64_t>(count), position);
+    }
+};
+
+template <typename Source>
+std::string TakeText(Source& source, std::size_t count) {
+    std::string text(count, '\0');
+    if (count > 0)
+        EndProgramOnFailure(source.Take(reinterpret_cast<unsigned char*>(text.data()), count));
+    return text;
+}
+
+template <typename Source>
+CentralEntry TakeFields(Source& source, const ArchiveReaderOptions& options) {
+    std::array<unsigned char, CentralHeaderSize> header{};
+    EndProgramOnFailure(source.Take(header.data(), header.size()));
+    if (!std::equal(CentralSignature.begin(), CentralSignature.end(), header.begin()))
+        EndProgram(options.BadEntryCode);
+
+    CentralEntry entry;
+    entry.DosStamp = Word32(header.data() + 12);
+    entry.Size = Word32(header.data() + 24);
+    const std::uint16_t nameLength = Word16(header.data() + 28);
+    const std::uint16_t extraLength = Word16(header.data() + 30);
+    const std::uint16_t commentLength = Word16(header.data() + 32);
+
+    entry.Name = TakeText(source, nameLength);
+    EndProgramOnFailure(source.Skip(extraLength));
+    // The whole comment is read so that the next entry is found, however
+    // little of it the line can hold.
+    entry.Comment = TakeText(source, commentLength);
+    return entry;
+}
+
+// Large enough that a directory of thousands of entries takes a few reads,
+// small beside the directory a large archive has.
+constexpr std::size_t ReadChunk = 256 * 1024;
+
 }  // namespace
+
+int CentralDirectory::Fill() {
+    Buffer.erase(Buffer.begin(), Buffer.begin() + static_cast<std::ptrdiff_t>(Next));
+    Next = 0;
+    const std::size_t kept = Buffer.size();
+    Buffer.resize(kept + ReadChunk);
+    std::size_t got = 0;
+    const int code = File.Read(Buffer.data() + kept, ReadChunk, got);
+    Buffer.resize(kept + (code == 0 ? got : 0));
+    if (code != 0)
+        return code;
+    return got == 0 ? static_cast<int>(DosCode::ReadError) : 0;
+}
+
+int CentralDirectory::Take(unsigned char* out, std::size_t count) {
+    while (Buffer.size() - Next < count) {
+        if (const int code = Fill())
+            return code;
+    }
+    std::copy_n(Buffer.begin() + static_cast<std::ptrdiff_t>(Next), count, out);
+    Next += count;
+    return 0;
+}
+
+int CentralDirectory::Skip(std::size_t count) {
+    const std::size_t held = Buffer.size() - Next;
+    if (count <= held) {
+        Next += count;
+        return 0;
+    }
+    // Past what is held: a seek, which (like the file) does not fail at the
+    // end; the next read does.
+    std::int64_t position = 0;
+    if (const int code = File.Position(position))
+        return code;
+    return SeekTo(position + static_cast<std::int64_t>(count - held));
+}
+
+int CentralDirectory::SeekTo(std::int64_t offset) {
+    Buffer.clear();
+    Next = 0;
+    std::int64_t position = 0;
+    return File.Seek(offset, position);
+}
 
 ArchiveReaderOptions BuilderReaderOptions() {
     ArchiveReaderOptions options;
@@ -108,30 +203,24 @@ std::uint16_t FindCentralDirectory(FileHandle& file, const std::string& path, co
     return Word16(record + 10);
 }
 
-CentralEntry ReadCentralEntry(FileHandle& file,
-                              const ArchiveReaderOptions& options,
-                              const PictureSeparators& separators,
-                              StringTextDevice& device) {
-    std::array<unsigned char, CentralHeaderSize> header{};
-    ReadExactly(file, header.data(), header.size());
-    if (!std::equal(CentralSignature.begin(), CentralSignature.end(), header.begin()))
-        EndProgram(options.BadEntryCode);
-
-    CentralEntry entry;
-    entry.DosStamp = Word32(header.data() + 12);
-    entry.Size = Word32(header.data() + 24);
-    const std::uint16_t nameLength = Word16(header.data() + 28);
-    const std::uint16_t extraLength = Word16(header.data() + 30);
-    const std::uint16_t commentLength = Word16(header.data() + 32);
-
-    entry.Name = ReadText(file, nameLength);
+std::uint16_t FindCentralDirectory(CentralDirectory& directory,
+                                   const std::string& path,
+                                   const ArchiveReaderOptions& options) {
+    const std::uint16_t count = FindCentralDirectory(directory.File, path, options);
     std::int64_t position = 0;
-    EndProgramOnFailure(file.Position(position));
-    SeekTo(file, position + extraLength);
-    // The whole comment is read so that the next entry is found, however
-    // little of it the line can hold.
-    entry.Comment = ReadText(file, commentLength);
+    EndProgramOnFailure(directory.File.Position(position));
+    EndProgramOnFailure(directory.SeekTo(position));
+    return count;
+}
 
+CentralEntry ReadCentralFields(CentralDirectory& directory, const ArchiveReaderOptions& options) {
+    return TakeFields(directory, options);
+}
+
+void MakeListingLine(CentralEntry& entry,
+                     const ArchiveReaderOptions& options,
+                     const PictureSeparators& separators,
+                     StringTextDevice& device) {
     const DosDateTime stamp = UnpackDosDateTime(entry.DosStamp);
     const std::string date = DateText(options.DatePicture, stamp.Day, stamp.Month, stamp.Year, separators);
     std::string time = TimeText(options.TimePicture, TimeFromHMS(stamp.Hour, stamp.Minute, stamp.Second), separators);
@@ -148,5 +237,23 @@ CentralEntry ReadCentralEntry(FileHandle& file,
     device.WriteChar(' ');
     device.WriteText(entry.Comment);
     entry.Line = device.TakeDeviceText();
+}
+
+CentralEntry ReadCentralEntry(CentralDirectory& directory,
+                              const ArchiveReaderOptions& options,
+                              const PictureSeparators& separators,
+                              StringTextDevice& device) {
+    CentralEntry entry = TakeFields(directory, options);
+    MakeListingLine(entry, options, separators, device);
+    return entry;
+}
+
+CentralEntry ReadCentralEntry(FileHandle& file,
+                              const ArchiveReaderOptions& options,
+                              const PictureSeparators& separators,
+                              StringTextDevice& device) {
+    UnbufferedSource source{file};
+    CentralEntry entry = TakeFields(source, options);
+    MakeListingLine(entry, options, separators, device);
     return entry;
 }

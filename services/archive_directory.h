@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 #include "platform/file_handle.h"
 #include "services/date_time_picture.h"
 #include "services/string_text_device.h"
@@ -39,14 +40,54 @@ struct CentralEntry {
     std::uint32_t DosStamp = 0;  // DOS time in the low 16 bits, date in the high
 };
 
-// Opens the archive into file, leaves it at the first central directory entry
-// and returns the total entry count. Ends the program on failure (the
+// The archive, read forward from its file's position through a buffer: the
+// whole central directory costs a few large reads instead of three reads
+// and two seeks per entry.
+class CentralDirectory {
+public:
+    // The archive's file; reading starts at its position.
+    FileHandle File;
+
+    // Copies the next count bytes into out; 100 or the I/O code when the
+    // file ends or a read fails first.
+    [[nodiscard]] int Take(unsigned char* out, std::size_t count);
+    // Skips count bytes; the same failures.
+    [[nodiscard]] int Skip(std::size_t count);
+    // Goes to offset of the file; what the buffer held is dropped.
+    [[nodiscard]] int SeekTo(std::int64_t offset);
+
+private:
+    [[nodiscard]] int Fill();
+    std::vector<unsigned char> Buffer;
+    std::size_t Next = 0;
+};
+
+// Opens the archive into directory, leaves it at the first central directory
+// entry and returns the total entry count. Ends the program on failure (the
 // options' codes; 3 path not found, 152 drive not ready; 100 or the I/O code
 // for a failed read or seek).
-std::uint16_t FindCentralDirectory(FileHandle& file, const std::string& path, const ArchiveReaderOptions& options);
+std::uint16_t FindCentralDirectory(CentralDirectory& directory,
+                                   const std::string& path,
+                                   const ArchiveReaderOptions& options);
 
-// Reads the entry at the file's position and leaves the file at the next one.
+// Reads the entry at the directory's position and leaves it at the next one.
 // Ends the program with the options' BadEntryCode for a wrong signature, 100 for a short read.
+CentralEntry ReadCentralEntry(CentralDirectory& directory,
+                              const ArchiveReaderOptions& options,
+                              const PictureSeparators& separators,
+                              StringTextDevice& device);
+// The same without the listing line (Line stays empty), for a reader that
+// needs the line of only some entries.
+CentralEntry ReadCentralFields(CentralDirectory& directory, const ArchiveReaderOptions& options);
+// Fills the entry's listing line.
+void MakeListingLine(CentralEntry& entry,
+                     const ArchiveReaderOptions& options,
+                     const PictureSeparators& separators,
+                     StringTextDevice& device);
+
+// The same on a bare file, without a buffer: a system call or two for every
+// field. For callers not yet moved to CentralDirectory.
+std::uint16_t FindCentralDirectory(FileHandle& file, const std::string& path, const ArchiveReaderOptions& options);
 CentralEntry ReadCentralEntry(FileHandle& file,
                               const ArchiveReaderOptions& options,
                               const PictureSeparators& separators,

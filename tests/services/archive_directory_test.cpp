@@ -14,11 +14,11 @@ std::vector<CentralEntry> ReadAll(const std::string& path,
                                   const ArchiveReaderOptions& options,
                                   const PictureSeparators& separators = {}) {
     StringTextDevice device;
-    FileHandle file;
-    const std::uint16_t count = FindCentralDirectory(file, path, options);
+    CentralDirectory directory;
+    const std::uint16_t count = FindCentralDirectory(directory, path, options);
     std::vector<CentralEntry> entries;
     for (std::uint16_t k = 0; k < count; ++k)
-        entries.push_back(ReadCentralEntry(file, options, separators, device));
+        entries.push_back(ReadCentralEntry(directory, options, separators, device));
     return entries;
 }
 
@@ -105,6 +105,42 @@ TEST_F(ArchiveDirectoryTest, ExtraFieldIsSkippedAndLongFieldsAreReadWhole) {
     EXPECT_EQ(entries[2].Line, "three               3  08-15-91  14:30 last");
 }
 
+TEST_F(ArchiveDirectoryTest, ADirectoryLargerThanOneReadIsReadWholeAndInOrder) {
+    // Entries of uneven lengths, about 1 MiB in all: reads end inside
+    // headers, names, extra fields and comments.
+    std::vector<std::string> headers;
+    for (int i = 0; i < 4000; ++i) {
+        const std::string number = std::to_string(i);
+        headers.push_back(CentralHeader("file" + number, static_cast<std::uint32_t>(i), Afternoon,
+                                        std::string(static_cast<std::size_t>(i % 97), 'x'),
+                                        std::string(static_cast<std::size_t>(i % 251), 'c') + number));
+    }
+    WriteFile(Zip, Archive(headers));
+    const std::vector<CentralEntry> entries = ReadAll(Zip, BuilderReaderOptions());
+    ASSERT_EQ(entries.size(), headers.size());
+    for (int i = 0; i < 4000; i += 7) {
+        const std::string number = std::to_string(i);
+        EXPECT_EQ(entries[static_cast<std::size_t>(i)].Name, "file" + number);
+        EXPECT_EQ(entries[static_cast<std::size_t>(i)].Comment,
+                  std::string(static_cast<std::size_t>(i % 251), 'c') + number);
+        EXPECT_EQ(entries[static_cast<std::size_t>(i)].Size, static_cast<std::uint32_t>(i));
+    }
+}
+
+TEST_F(ArchiveDirectoryTest, AnExtraFieldRunningPastTheEndFailsOnlyAtTheNextRead) {
+    // The last entry's extra field promises more bytes than the file has:
+    // without a comment to read, the entry still counts.
+    const std::string last = CentralHeader("last", 1, Afternoon, "ex");
+    std::string cut = last.substr(0, last.size() - 2);
+    cut[30] = 40;  // the extra length's low byte
+    const std::string first = CentralHeader("first", 1, Afternoon);
+    WriteFile(Zip,
+              "local data" + first + cut + EndRecord(2, static_cast<std::uint32_t>(first.size() + cut.size()), 10));
+    const std::vector<CentralEntry> entries = ReadAll(Zip, BuilderReaderOptions());
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].Name, "last");
+}
+
 TEST_F(ArchiveDirectoryTest, EndRecordSearchWindow) {
     // No comment: found in the first window; 200 bytes: only in the second;
     // 8169 bytes: past the old 8,190-byte limit; 65,535 bytes, the longest
@@ -174,9 +210,9 @@ TEST_F(ArchiveDirectoryTest, BrokenCentralDirectory) {
     WriteFile(Zip, CentralHeader(std::string(30, 'n'), 1, Afternoon).substr(0, 60));
     EXPECT_EQ(ExitCodeOf([&] {
                   StringTextDevice device;
-                  FileHandle file;
-                  ASSERT_EQ(file.OpenForReading(Zip), 0);
-                  ReadCentralEntry(file, BuilderReaderOptions(), {}, device);
+                  CentralDirectory directory;
+                  ASSERT_EQ(directory.File.OpenForReading(Zip), 0);
+                  ReadCentralEntry(directory, BuilderReaderOptions(), {}, device);
               }),
               100);
 }
