@@ -309,6 +309,14 @@ std::vector<Member> ChooseMembers(const MemberIndex& index,
     for (const std::string& line : names) {
         auto choose = [&](const std::string& pattern) {
             const std::string foldedPattern = FoldMemberName(pattern);
+            // A name without wildcards matches only itself: a lookup, not a
+            // scan, keeps a list of thousands of names linear.
+            if (foldedPattern.find_first_of("*?") == std::string::npos) {
+                const std::vector<std::size_t>& named = index.Named(foldedPattern);
+                for (const std::size_t k : named)
+                    chosen[k] = true;
+                return !named.empty();
+            }
             bool any = false;
             for (std::size_t k = 0; k < all.size(); ++k) {
                 if (MatchMemberPattern(foldedPattern, all[k].Folded)) {

@@ -60,9 +60,10 @@ TEST_F(PkunzipTest, ListFileAndNamesChooseMembersCaseBlind) {
         Dir / "arc.zip",
         {{"README.TXT", "r"}, {"a.doc", "a"}, {"docs/b.txt", "b"}, {"vexo_qrs.tuv", "long"}, {"skip.me", "s"}});
     WriteFile(Dir / "list", "readme.txt\r\nA.DOC       \r\nVEXO_QRS.TUV\r\n");
-    RunResult run = Pkunzip({"-o", "arc.zip", "dest/", "@list", "Docs/*.TXT", "nothing*"});
-    EXPECT_EQ(run.Status, 3);  // "nothing*" matched no member
+    RunResult run = Pkunzip({"-o", "arc.zip", "dest/", "@list", "Docs/*.TXT", "nothing*", "gone.txt"});
+    EXPECT_EQ(run.Status, 3);  // "nothing*" and "gone.txt" matched no member
     EXPECT_NE(run.Err.find("nothing*"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("no member matches gone.txt"), std::string::npos) << run.Err;
     EXPECT_EQ(ListTree(Dir / "dest"), (std::vector<std::string>{"README.TXT", "a.doc", "b.txt", "vexo_qrs.tuv"}));
 }
 
