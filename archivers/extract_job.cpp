@@ -296,14 +296,19 @@ private:
     std::unordered_map<std::string, std::string> Written;
 };
 
-// The members the names choose, in archive order (all members without names).
-std::vector<Member> ChooseMembers(const MemberIndex& index,
-                                  const std::vector<std::string>& names,
-                                  std::ostream& err,
-                                  int& status) {
+// The members the names choose, in archive order (all members without
+// names); they stay in the index, which outlives the list.
+std::vector<const Member*> ChooseMembers(const MemberIndex& index,
+                                         const std::vector<std::string>& names,
+                                         std::ostream& err,
+                                         int& status) {
     const std::vector<Member>& all = index.All();
-    if (names.empty())
-        return all;
+    std::vector<const Member*> members;
+    if (names.empty()) {
+        for (const Member& member : all)
+            members.push_back(&member);
+        return members;
+    }
 
     std::vector<bool> chosen(all.size(), false);
     for (const std::string& line : names) {
@@ -333,10 +338,9 @@ std::vector<Member> ChooseMembers(const MemberIndex& index,
             status = ArchiverExit::MissingInput;
         }
     }
-    std::vector<Member> members;
     for (std::size_t k = 0; k < all.size(); ++k) {
         if (chosen[k])
-            members.push_back(all[k]);
+            members.push_back(&all[k]);
     }
     return members;
 }
@@ -358,7 +362,8 @@ int RunExtractJob(const UnzipCommand& command, std::ostream& out, std::ostream& 
         FailJob(err, Program, ArchiverExit::BadArchive, "cannot read " + command.ArchiveName + ": " + layout.Problem);
 
     int unmatched = ArchiverExit::Success;
-    const std::vector<Member> members = ChooseMembers(MemberIndex(zip.Get()), names, err, unmatched);
+    const MemberIndex index(zip.Get());
+    const std::vector<const Member*> members = ChooseMembers(index, names, err, unmatched);
 
     Extractor extractor(command, zip.Get(), out, err);
     extractor.SetOverlapping(layout.Overlapping);
@@ -366,15 +371,15 @@ int RunExtractJob(const UnzipCommand& command, std::ostream& out, std::ostream& 
     if (GetFileIdentity(command.ArchiveName, archive) == 0)
         extractor.SetArchive(archive);
     if (command.ToStandardOutput) {
-        for (const Member& member : members) {
-            const char last = member.Name.empty() ? '/' : member.Name.back();
-            if (last != '/' && !(member.BackslashSeparates && last == '\\'))
-                extractor.WriteToOutput(member);
+        for (const Member* member : members) {
+            const char last = member->Name.empty() ? '/' : member->Name.back();
+            if (last != '/' && !(member->BackslashSeparates && last == '\\'))
+                extractor.WriteToOutput(*member);
         }
     } else {
         extractor.OpenTarget();
-        for (const Member& member : members)
-            extractor.Extract(member);
+        for (const Member* member : members)
+            extractor.Extract(*member);
     }
     int status = extractor.Status();
     if (status == ArchiverExit::Success || status == ArchiverExit::DateNotSet)
