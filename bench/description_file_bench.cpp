@@ -66,7 +66,8 @@ void BM_SeekLine(benchmark::State& state) {
     DescriptionLine line;
     for (auto _ : state) {
         for (const std::int64_t position : positions) {
-            reader.SeekLine(position);
+            if (!reader.SeekLine(position))
+                state.SkipWithError("a remembered line position was refused");
             ReadDescriptionLine(reader, line);
         }
         benchmark::DoNotOptimize(line);
