@@ -1,0 +1,57 @@
+#include "hostile_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+std::map<std::string, std::string> TreeOutside(const std::string& root, const std::vector<std::string>& skipped) {
+    std::map<std::string, std::string> tree;
+    namespace fs = std::filesystem;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        std::string name = fs::relative(it->path(), root).string();
+        if (it->is_directory() && !it->is_symlink())
+            name += "/";
+        bool skip = false;
+        for (const std::string& prefix : skipped)
+            skip = skip || name.rfind(prefix, 0) == 0;
+        if (skip) {
+            if (it->is_directory() && !it->is_symlink())
+                it.disable_recursion_pending();
+            continue;
+        }
+        tree[name] = it->is_regular_file() ? ReadFile(it->path().string()) : "";
+    }
+    return tree;
+}
+
+RunResult RunWithin(const std::string& workDir,
+                    const std::map<std::string, std::string>& environment,
+                    const std::string& program,
+                    const std::string& arguments,
+                    int seconds) {
+    std::string env;
+    for (const auto& [name, value] : environment)
+        env += " " + name + "=" + ShellQuote(value);
+    return RunShell("cd " + ShellQuote(workDir) + " && exec timeout -k 5 " + std::to_string(seconds) + " env -i" + env +
+                    " LANG=C.UTF-8 " + ShellQuote(program) + " " + arguments + " </dev/null");
+}
+
+bool EndedByItself(int status) {
+    return status >= 0 && status != 124 && !(status > 128 && status <= 128 + 64);
+}
+
+void ExpectRefusedCleanly(const RunResult& result) {
+    EXPECT_NE(result.Status, 0) << result.Out << result.Err;
+    EXPECT_TRUE(EndedByItself(result.Status)) << "status " << result.Status << "\n" << result.Out << result.Err;
+    EXPECT_NE(result.Out + result.Err, "") << "a failure without a line";
+}
+
+void ExpectNoControlBytes(const RunResult& result) {
+    for (const std::string* text : {&result.Out, &result.Err})
+        for (const char c : *text) {
+            const auto byte = static_cast<unsigned char>(c);
+            EXPECT_FALSE((byte < 0x20 && c != '\t' && c != '\r' && c != '\n' && c != '\a') || byte == 0x7F)
+                << "control byte " << static_cast<int>(byte) << " in:\n"
+                << *text;
+        }
+}
