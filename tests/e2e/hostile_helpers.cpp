@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 
 std::map<std::string, std::string> TreeOutside(const std::string& root, const std::vector<std::string>& skipped) {
@@ -37,7 +38,11 @@ RunResult RunWithin(const std::string& workDir,
 }
 
 bool EndedByItself(int status) {
-    return status >= 0 && status != 124 && !(status > 128 && status <= 128 + 64);
+    // 150 and 152 are program codes of their own; these are crashes and kills.
+    for (const int signal : {SIGILL, SIGABRT, SIGBUS, SIGFPE, SIGKILL, SIGSEGV, SIGTERM})
+        if (status == 128 + signal)
+            return false;
+    return status >= 0 && status != 124;
 }
 
 void ExpectRefusedCleanly(const RunResult& result) {

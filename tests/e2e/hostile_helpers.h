@@ -22,7 +22,7 @@ RunResult RunWithin(const std::string& workDir,
                     const std::string& arguments,
                     int seconds = 60);
 
-// The run ended by itself: no time-out (124), no signal (128 + 1..64).
+// The run ended by itself: no time-out (124), no crash or kill (128 + signal).
 bool EndedByItself(int status);
 // A run that refused its input: it ended by itself (no signal, no time-out)
 // with a non-zero code and said something.
