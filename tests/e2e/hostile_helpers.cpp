@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <sstream>
 
 std::map<std::string, std::string> TreeOutside(const std::string& root, const std::vector<std::string>& skipped) {
     std::map<std::string, std::string> tree;
@@ -59,4 +60,16 @@ void ExpectNoControlBytes(const RunResult& result) {
                 << "control byte " << static_cast<int>(byte) << " in:\n"
                 << *text;
         }
+}
+
+bool SttyHas(const std::string& stty, const std::string& setting) {
+    std::istringstream words(stty);
+    std::string word;
+    while (words >> word) {
+        while (!word.empty() && word.back() == ';')
+            word.pop_back();
+        if (word == setting)
+            return true;
+    }
+    return false;
 }

@@ -30,3 +30,6 @@ void ExpectRefusedCleanly(const RunResult& result);
 // Nothing the run wrote can drive a terminal: no escape or other control
 // byte but tab, CR, LF and BEL.
 void ExpectNoControlBytes(const RunResult& result);
+
+// Whether the output of "stty -a" has that setting on (a word of its own).
+bool SttyHas(const std::string& stty, const std::string& setting);

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <sstream>
 #include "tests/e2e/hostile_helpers.h"
 #include "tests/e2e/talmer_run_helpers.h"
 #include "tests/e2e/tmux_helpers.h"
@@ -254,18 +253,6 @@ TEST_F(TalmerFaults, AReadOnlyOrFullTemp) {
         EXPECT_EQ(NamesIn(target), (Names{"DESCRIPT.ION", "OTHER.TXT"}));
         EXPECT_EQ(ReadFile(Scratch.Work + "arc.zip"), Archive);
     }
-}
-
-bool SttyHas(const std::string& stty, const std::string& setting) {
-    std::istringstream words(stty);
-    std::string word;
-    while (words >> word) {
-        while (!word.empty() && word.back() == ';')
-            word.pop_back();
-        if (word == setting)
-            return true;
-    }
-    return false;
 }
 
 TEST_F(TalmerFaults, TerminationSignalsInThePickWindow) {

@@ -2,8 +2,10 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include "tests/e2e/hostile_helpers.h"
+#include "tests/e2e/tmux_helpers.h"
 #include "tests/e2e/vexo_run_helpers.h"
 
 // The real vexo (all files, no pick window) with the real pkzip, when the
@@ -45,6 +47,30 @@ TEST(VexoFaults, AFullOrReadOnlyTemp) {
         ExpectRefusedCleanly(result);
         EXPECT_EQ(TreeOutside(scratch.Root, {"temp/"}), before);
         EXPECT_EQ(left, full ? std::vector<std::string>{"fill"} : std::vector<std::string>{});
+    }
+}
+
+TEST(VexoFaults, TerminationSignalsInThePickWindow) {
+    for (const int signal : {SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        VexoScratch scratch;
+        scratch.FiveFiles();
+        scratch.FakePkzip();
+        const auto before = TreeOutside(scratch.Root, {});
+        TmuxSession session(80, 25, scratch.Work, {BinDir() + "/vexo", "arc"}, scratch.Environment(scratch.FakeBin));
+        ASSERT_TRUE(session.WaitForText("readme.txt"));
+        session.SendKeys({"Space"});
+        ASSERT_TRUE(session.AlternateScreenOn());
+        const int pid = session.ProgramPid();
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(::kill(pid, signal), 0);
+        EXPECT_EQ(session.WaitExit(), 128 + signal);
+        EXPECT_FALSE(session.AlternateScreenOn());
+        const std::string stty = session.SttyAfter();
+        EXPECT_TRUE(SttyHas(stty, "echo")) << stty;
+        EXPECT_TRUE(SttyHas(stty, "icanon")) << stty;
+        // No temporary file, no archive, nothing else changed.
+        EXPECT_EQ(TreeOutside(scratch.Root, {}), before);
     }
 }
 
