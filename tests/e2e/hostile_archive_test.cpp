@@ -114,7 +114,9 @@ TEST_F(HostileArchive, DamagedDirectoriesAreRefusedWithALine) {
     for (const DamagedArchive& damaged : Damaged) {
         SCOPED_TRACE(damaged.What);
         const std::string bytes = damaged.Bytes();
-        ExpectRefusedCleanly(Talmer(bytes));
+        const RunResult result = Talmer(bytes);
+        PrintOutcome(std::string("talmer, ") + damaged.What, result);
+        ExpectRefusedCleanly(result);
         EXPECT_EQ(ReadFile(Scratch.Work + "arc.zip"), bytes);
         EXPECT_EQ(NamesIn(Target), Names{"KEEP.TXT"});
     }
@@ -124,6 +126,7 @@ TEST_F(HostileArchive, PkunzipRefusesDamagedDirectoriesWithALine) {
     for (const DamagedArchive& damaged : Damaged) {
         SCOPED_TRACE(damaged.What);
         const RunResult result = Pkunzip(damaged.Bytes());
+        PrintOutcome(std::string("pkunzip, ") + damaged.What, result);
         ExpectRefusedCleanly(result);
         EXPECT_EQ(NamesIn(Target), Names{"KEEP.TXT"});
     }
@@ -197,6 +200,7 @@ TEST_F(HostileArchive, HostileMemberNamesStayInsideTheTarget) {
         const ForgedZip zip =
             ForgeZip({{"A.TXT", "alpha\r\n", "First"}, {hostile.Name, "hostile\r\n", "bad\x1b[2Jcomment"}});
         const RunResult result = Talmer(zip.Bytes);
+        PrintOutcome(std::string("talmer, name ") + hostile.What, result);
         ExpectNoControlBytes(result);
         if (result.Status != 0)
             ExpectRefusedCleanly(result);
@@ -216,6 +220,7 @@ TEST_F(HostileArchive, PkunzipKeepsHostileNamesInsideTheTarget) {
         SCOPED_TRACE(hostile.What);
         const ForgedZip zip = ForgeZip({{hostile.Name, "hostile\r\n", ""}});
         const RunResult result = Pkunzip(zip.Bytes);
+        PrintOutcome(std::string("pkunzip, name ") + hostile.What, result);
         ExpectNoControlBytes(result);
         EXPECT_FALSE(Exists("/tmp/talmer-hostile-absolute.txt"));
         std::filesystem::remove_all(Target);

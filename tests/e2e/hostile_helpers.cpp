@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
@@ -72,4 +73,13 @@ bool SttyHas(const std::string& stty, const std::string& setting) {
             return true;
     }
     return false;
+}
+
+void PrintOutcome(const std::string& what, const RunResult& result) {
+    const std::string text = result.Out + result.Err;
+    std::string first = text.substr(0, text.find('\n'));
+    for (char& c : first)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = '?';
+    std::printf("[ outcome  ] %s: %d, %s\n", what.c_str(), result.Status, first.substr(0, 100).c_str());
 }
