@@ -53,6 +53,10 @@ void ListArchive(const ExtractorSettings& settings,
                 table.Enter(entry.Name, entry.DosStamp);
             continue;
         }
+        // The list files name one member a line: a name holding a line end
+        // would name others there ("A\r\n*" is every member).
+        if (entry.Name.find_first_of("\r\n") != std::string::npos)
+            continue;
         // Members are chosen by name alone, whatever directory they were stored with.
         if (!MatchesAny(LastComponent(entry.Name), patterns))
             continue;

@@ -205,14 +205,25 @@ TEST_F(HostileArchive, HostileMemberNamesStayInsideTheTarget) {
         if (result.Status != 0)
             ExpectRefusedCleanly(result);
         EXPECT_FALSE(Exists("/tmp/talmer-hostile-absolute.txt"));
-        // Whatever landed is inside the target, and DESCRIPT.ION has one
-        // line per file (no line split by a name).
-        for (const std::string& line : {ReadFile(Target + "DESCRIPT.ION")})
-            EXPECT_EQ(line.find("INJECTED.TXT injected"), std::string::npos) << line;
+        // No line of DESCRIPT.ION is split or made up by a name.
+        const std::string descriptions = ReadFile(Target + "DESCRIPT.ION");
+        EXPECT_EQ(descriptions.find("INJECTED.TXT injected"), std::string::npos) << descriptions;
         std::filesystem::remove_all(Target);
         std::filesystem::create_directories(Target);
         WriteFile(Target + "KEEP.TXT", "kept\r\n");
     }
+}
+
+TEST_F(HostileArchive, ANameWithALineEndNamesNoOtherMember) {
+    // In the list file "A.TXT\r\n*" would be two names, the second every member.
+    const ForgedZip zip = ForgeZip({{"A.TXT\r\n*", "evil\r\n", ""}, {"B.TXT", "beta\r\n", ""}});
+    WriteFile(Target + "B.TXT", "mine\r\n");
+    const RunResult result = Talmer(zip.Bytes, "-am", "'A*'");
+    PrintOutcome("talmer -am 'A*', a name with CR LF and '*'", result);
+    if (result.Status != 0)
+        ExpectRefusedCleanly(result);
+    EXPECT_EQ(ReadFile(Target + "B.TXT"), "mine\r\n");
+    EXPECT_EQ(ReadFile(Scratch.Work + "arc.zip"), zip.Bytes);
 }
 
 TEST_F(HostileArchive, PkunzipKeepsHostileNamesInsideTheTarget) {
