@@ -22,7 +22,16 @@ std::map<std::string, std::string> TreeOutside(const std::string& root, const st
                 it.disable_recursion_pending();
             continue;
         }
-        tree[name] = it->is_regular_file() ? ReadFile(it->path().string()) : "";
+        if (!it->is_regular_file() || it->is_symlink()) {
+            tree[name] = "";
+        } else if (it->file_size() <= 1 << 20) {
+            tree[name] = ReadFile(it->path().string());
+        } else {
+            // Large files (the program copies) by size and time: reading them
+            // each time would make the suite slow under the sanitizers.
+            tree[name] = std::to_string(it->file_size()) + " bytes, time " +
+                         std::to_string(it->last_write_time().time_since_epoch().count());
+        }
     }
     return tree;
 }

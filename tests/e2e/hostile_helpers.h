@@ -8,8 +8,8 @@
 // For runs of the real programs on hostile input: a time limit, and a record
 // of everything outside the directories a run may change.
 
-// Every file and directory below root (relative name to content; directories
-// end in "/" and have none), leaving out the names that start with one of
+// Every file and directory below root (relative name to content, for files
+// over 1 MB size and time; directories end in "/" and have none), leaving out the names that start with one of
 // skipped (relative to root).
 std::map<std::string, std::string> TreeOutside(const std::string& root, const std::vector<std::string>& skipped);
 
