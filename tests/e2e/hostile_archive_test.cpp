@@ -132,13 +132,13 @@ TEST_F(HostileArchive, PkunzipRefusesDamagedDirectoriesWithALine) {
     }
 }
 
-TEST_F(HostileArchive, ALongArchiveCommentHidesTheEndRecord) {
-    // The end record is searched for within 8190 bytes of the end only.
+TEST_F(HostileArchive, TheLongestArchiveCommentStillFindsTheEndRecord) {
+    // The end record is searched for as far back as the longest comment reaches.
     const ForgedZip zip = TwoMembers(std::string(65535, 'c'));
     const RunResult result = Talmer(zip.Bytes);
-    EXPECT_EQ(result.Status, 8) << result.Out << result.Err;
-    EXPECT_NE((result.Out + result.Err).find("TALMER: Error in ZipFile"), std::string::npos) << result.Out;
-    EXPECT_EQ(NamesIn(Target), Names{"KEEP.TXT"});
+    EXPECT_EQ(result.Status, 0) << result.Out << result.Err;
+    EXPECT_EQ(ReadFile(Target + "A.TXT"), "alpha\r\n");
+    EXPECT_EQ(ReadFile(Target + "B.TXT"), "beta\r\n");
 }
 
 TEST_F(HostileArchive, OfTwoEndRecordsTheLastCounts) {
