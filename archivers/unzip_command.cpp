@@ -1,22 +1,14 @@
 #include "archivers/unzip_command.h"
 
+#include "archivers/long_option.h"
 #include "services/text_chars.h"
 
 namespace {
 
 bool ReadOption(const std::string& word, UnzipCommand& command, std::string& problem) {
     // A word beginning with "--" is one long option, never a group of letters.
-    if (word.starts_with("--")) {
-        if (word == "--help") {
-            command.ShowHelp = true;
-        } else if (word == "--version") {
-            command.ShowVersion = true;
-        } else {
-            problem = "unknown option " + word;
-            return false;
-        }
-        return true;
-    }
+    if (word.starts_with("--"))
+        return ReadLongOption(word, command.ShowHelp, command.ShowVersion, problem);
     const std::string letters = FoldAscii(word);
     if (letters == "-o") {
         command.Overwrite = true;

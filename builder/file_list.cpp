@@ -148,20 +148,7 @@ void FileList::SortFileList(SortOrderValue order) {
 }
 
 std::vector<std::string> MaskWords(const std::string& fileMask) {
-    std::vector<std::string> words;
-    std::string word;
-    for (const char c : fileMask) {
-        if (c == ' ' || c == '+' || c == ';') {
-            if (!word.empty())
-                words.push_back(word);
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty())
-        words.push_back(word);
-    return words;
+    return SplitPatternWords(fileMask, " +;");
 }
 
 void AttachDescriptions(FileList& list, const std::string& path) {

@@ -17,20 +17,7 @@ bool MatchesAny(const std::string& name, const std::vector<std::string>& pattern
 }  // namespace
 
 std::vector<std::string> PatternWords(const std::string& patterns) {
-    std::vector<std::string> words;
-    std::string word;
-    for (const char c : patterns) {
-        if (c == '+' || c == ';') {
-            if (!word.empty())
-                words.push_back(word);
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty())
-        words.push_back(word);
-    return words;
+    return SplitPatternWords(patterns, "+;");
 }
 
 void ListArchive(const ExtractorSettings& settings,

@@ -101,3 +101,20 @@ bool MatchFileName(const std::string& name, const std::string& pattern) {
     return MatchSegments(nameParts.Base, patternParts.Base) &&
            MatchSegments(nameParts.Extension, patternParts.Extension);
 }
+
+std::vector<std::string> SplitPatternWords(const std::string& text, const std::string& separators) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : text) {
+        if (separators.find(c) != std::string::npos) {
+            if (!word.empty())
+                words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty())
+        words.push_back(word);
+    return words;
+}
