@@ -5,6 +5,7 @@
 #include "fuzz/fuzz_support.h"
 #include "services/archive_directory.h"
 #include "services/program_exit.h"
+#include "services/text_chars.h"
 
 namespace {
 void ReadAll(const std::string& path, const ArchiveReaderOptions& options) {
@@ -15,7 +16,8 @@ void ReadAll(const std::string& path, const ArchiveReaderOptions& options) {
         for (std::uint16_t i = 0; i < count; ++i) {
             StringTextDevice device;
             const CentralEntry entry = ReadCentralEntry(file, options, separators, device);
-            if (entry.Line.size() > 255)
+            // 255 characters; a UTF-8 sequence counts as one.
+            if (CharCount(entry.Line) > 255)
                 __builtin_trap();
         }
     } catch (const ProgramExit&) {
