@@ -1,6 +1,5 @@
 #include <chrono>
 #include <cstdio>
-#include <new>
 #include <optional>
 #include <utility>
 #include "builder/exit_codes.h"
@@ -14,6 +13,7 @@
 #include "platform/terminal_text_output.h"
 #include "platform/termination_signals.h"
 #include "services/program_exit.h"
+#include "services/program_stage.h"
 #include "services/temp_dir.h"
 #include "shell/help_library.h"
 #include "shell/usage_exit.h"
@@ -22,17 +22,7 @@ namespace {
 // Runs one stage; how it ends the program, or nothing when it returns.
 template <typename Stage>
 std::optional<ProgramExit> EndOf(Stage&& stage) {
-    try {
-        stage();
-        return std::nullopt;
-    } catch (const ProgramExit& exit) {
-        return exit;
-    } catch (const std::bad_alloc&) {
-        return ProgramExit(BuilderExitCode::OutOfMemory);
-    } catch (...) {
-        // An exception that should never happen ends the program quietly.
-        return ProgramExit(BuilderExitCode::UnexpectedFailure);
-    }
+    return ::EndOf(std::forward<Stage>(stage), BuilderExitCode::OutOfMemory, BuilderExitCode::UnexpectedFailure);
 }
 
 template <typename Stage>
