@@ -16,6 +16,7 @@ public:
     explicit KeyFeed(std::vector<std::uint16_t> keys) : Keys(std::move(keys)) {}
     CellScreen& Screen() override { return Cells; }
     bool FullScreenAvailable() override { return true; }
+    std::string NoFullScreenReason() override { return {}; }
     bool ColourDisplay() override { return true; }
     void Show() override {}
     void Bell() override {}
