@@ -1,8 +1,7 @@
 #include "builder/file_list.h"
 
 #include <algorithm>
-#include <functional>
-#include <unordered_set>
+#include <unordered_map>
 #include "builder/exit_codes.h"
 #include "platform/dos_error.h"
 #include "platform/file_system.h"
@@ -45,70 +44,43 @@ FileEntry MakeEntry(const DirectoryEntry& file,
     return entry;
 }
 
-// One word of the masks: a file's exact name, or a pattern.
-struct MaskWord {
-    std::string Text;
-    bool Literal = false;
+// The words of the masks: exact names of files of the directory, looked up
+// by hashing (a shell's expansion of a mask gives thousands), and patterns.
+// A literal keeps the status read to tell it is a regular file.
+struct MaskSet {
+    std::unordered_map<std::string, DirectoryEntry> Literals;
+    std::vector<std::string> Patterns;
+
+    bool MatchesPattern(const std::string& name) const {
+        return std::any_of(Patterns.begin(), Patterns.end(),
+                           [&](const std::string& pattern) { return MatchFileName(name, pattern); });
+    }
 };
 
-// A text that names a file of the directory exactly stands for that file
-// alone (a name the shell expanded may hold blanks, "+" or ";", and a long
-// name must not match its siblings through the 8.3 split of the patterns);
-// any other text is split into patterns.
-std::vector<MaskWord> MaskWordsOf(const std::vector<std::string>& texts, const std::vector<std::string>& fileNames) {
-    const std::unordered_set<std::string> names(fileNames.begin(), fileNames.end());
-    std::vector<MaskWord> words;
+// A text that names a regular file of the directory exactly stands for that
+// file alone (a name the shell expanded may hold blanks, "+" or ";", and a
+// long name must not match its siblings through the 8.3 split of the
+// patterns); any other text is split into patterns.
+MaskSet MaskSetOf(const std::vector<std::string>& texts, const DirectoryListing& listing) {
+    MaskSet set;
     for (const std::string& text : texts) {
-        if (names.count(text) > 0) {
-            words.push_back({text, true});
+        // Only a plain name can be one of the listed files.
+        const bool plainName = !text.empty() && text[0] != '.' && text.find('/') == std::string::npos;
+        DirectoryEntry entry;
+        int code = 0;
+        if (plainName && listing.StatusOf(text, entry, code) == DirectoryListing::Kind::Regular) {
+            set.Literals.emplace(text, std::move(entry));
             continue;
         }
         for (std::string& pattern : MaskWords(text))
-            words.push_back({std::move(pattern), false});
+            set.Patterns.push_back(std::move(pattern));
     }
-    return words;
+    return set;
 }
 
-bool MatchesAnyWord(const std::string& name, const std::vector<MaskWord>& words) {
-    return std::any_of(words.begin(), words.end(), [&](const MaskWord& word) {
-        return word.Literal ? name == word.Text : MatchFileName(name, word.Text);
-    });
-}
-
-std::vector<std::string> NamesOf(const std::vector<DirectoryEntry>& files) {
-    std::vector<std::string> names;
-    names.reserve(files.size());
-    for (const DirectoryEntry& file : files)
-        names.push_back(file.Name);
-    return names;
-}
-
-using EntryOrder = std::function<bool(const FileEntry&, const FileEntry&)>;
-
-EntryOrder ComesBefore(SortOrderValue order) {
-    switch (order) {
-    case SortOrderValue::ArchiveOrder:
-        return [](const FileEntry& a, const FileEntry& b) { return a.Order < b.Order; };
-    case SortOrderValue::ByExtension:
-        return
-            [](const FileEntry& a, const FileEntry& b) { return a.Ext < b.Ext || (a.Ext == b.Ext && a.Key < b.Key); };
-    case SortOrderValue::ByDate:
-        return [](const FileEntry& a, const FileEntry& b) { return a.Date > b.Date; };
-    case SortOrderValue::BySize:
-        return [](const FileEntry& a, const FileEntry& b) { return a.Size > b.Size; };
-    case SortOrderValue::ByDescription:
-        return [](const FileEntry& a, const FileEntry& b) {
-            if (a.Description.empty() || b.Description.empty())
-                return b.Description.empty() && !a.Description.empty();
-            return a.Description < b.Description;
-        };
-    case SortOrderValue::ByAField:
-        return [](const FileEntry& a, const FileEntry& b) {
-            return a.AField > b.AField || (a.AField == b.AField && a.Key < b.Key);
-        };
-    default:
-        return [](const FileEntry& a, const FileEntry& b) { return a.Key < b.Key; };
-    }
+template <typename Before>
+void SortRows(std::vector<std::size_t>& rows, const std::vector<FileEntry>& entries, Before before) {
+    std::sort(rows.begin(), rows.end(), [&](std::size_t a, std::size_t b) { return before(entries[a], entries[b]); });
 }
 
 }  // namespace
@@ -121,30 +93,91 @@ std::string FileList::RowText(std::size_t row, bool alternate) const {
            (alternate ? entry.AField : entry.Description);
 }
 
+void FileList::Reserve(std::size_t count) {
+    Entries.reserve(count);
+    Rows.reserve(count);
+    Rehash(count);
+}
+
+// Open addressing over entry numbers: one array, no node per key. Names that
+// differ in letter case only share a key and lie along one probe sequence in
+// the order added.
+void FileList::Rehash(std::size_t count) {
+    std::size_t size = 16;
+    while (size < 2 * count)
+        size *= 2;
+    if (size <= Slots.size())
+        return;
+    Slots.assign(size, 0);
+    for (std::size_t index = 0; index < Entries.size(); ++index)
+        PutSlot(index);
+}
+
+void FileList::PutSlot(std::size_t index) {
+    const std::size_t mask = Slots.size() - 1;
+    std::size_t slot = std::hash<std::string>{}(Entries[index].Key) & mask;
+    while (Slots[slot] != 0)
+        slot = (slot + 1) & mask;
+    Slots[slot] = static_cast<std::uint32_t>(index + 1);
+}
+
 FileEntry& FileList::Add(FileEntry entry) {
     entry.Key = LowerText(entry.Name);
-    const std::size_t index = Entries.size();
     Entries.push_back(std::move(entry));
-    Rows.push_back(index);
-    ByKey[Entries.back().Key].push_back(index);
+    Rows.push_back(Entries.size() - 1);
+    if (2 * Entries.size() > Slots.size())
+        Rehash(Entries.size());
+    PutSlot(Entries.size() - 1);
     return Entries.back();
 }
 
 FileEntry* FileList::Find(const std::string& name) {
-    const auto found = ByKey.find(LowerText(name));
-    if (found == ByKey.end())
+    if (Slots.empty())
         return nullptr;
-    for (const std::size_t index : found->second)
-        if (Entries[index].Name == name)
-            return &Entries[index];
-    return &Entries[found->second.front()];
+    FoldBuffer.assign(name);
+    LowerInPlace(FoldBuffer);
+    const std::size_t mask = Slots.size() - 1;
+    FileEntry* first = nullptr;
+    for (std::size_t slot = std::hash<std::string>{}(FoldBuffer)&mask; Slots[slot] != 0; slot = (slot + 1) & mask) {
+        FileEntry& entry = Entries[Slots[slot] - 1];
+        if (entry.Key != FoldBuffer)
+            continue;
+        if (entry.Name == name)
+            return &entry;
+        if (first == nullptr)
+            first = &entry;
+    }
+    return first;
 }
 
 void FileList::SortFileList(SortOrderValue order) {
-    if (order == SortOrderValue::Unsorted)
+    // One comparator per order, each inlined into its own sort.
+    switch (order) {
+    case SortOrderValue::Unsorted:
         return;
-    const EntryOrder before = ComesBefore(order);
-    std::sort(Rows.begin(), Rows.end(), [&](std::size_t a, std::size_t b) { return before(Entries[a], Entries[b]); });
+    case SortOrderValue::ArchiveOrder:
+        return SortRows(Rows, Entries, [](const FileEntry& a, const FileEntry& b) { return a.Order < b.Order; });
+    case SortOrderValue::ByExtension:
+        return SortRows(Rows, Entries, [](const FileEntry& a, const FileEntry& b) {
+            return a.Ext < b.Ext || (a.Ext == b.Ext && a.Key < b.Key);
+        });
+    case SortOrderValue::ByDate:
+        return SortRows(Rows, Entries, [](const FileEntry& a, const FileEntry& b) { return a.Date > b.Date; });
+    case SortOrderValue::BySize:
+        return SortRows(Rows, Entries, [](const FileEntry& a, const FileEntry& b) { return a.Size > b.Size; });
+    case SortOrderValue::ByDescription:
+        return SortRows(Rows, Entries, [](const FileEntry& a, const FileEntry& b) {
+            if (a.Description.empty() || b.Description.empty())
+                return b.Description.empty() && !a.Description.empty();
+            return a.Description < b.Description;
+        });
+    case SortOrderValue::ByAField:
+        return SortRows(Rows, Entries, [](const FileEntry& a, const FileEntry& b) {
+            return a.AField > b.AField || (a.AField == b.AField && a.Key < b.Key);
+        });
+    default:
+        return SortRows(Rows, Entries, [](const FileEntry& a, const FileEntry& b) { return a.Key < b.Key; });
+    }
 }
 
 std::vector<std::string> MaskWords(const std::string& fileMask) {
@@ -181,32 +214,49 @@ void AttachDescriptions(FileList& list, const std::string& path) {
 std::unique_ptr<FileList> BuildFileList(const BuilderSettings& settings,
                                         const CountrySettings& country,
                                         PictureSeparators& separators) {
-    std::vector<DirectoryEntry> files;
-    std::vector<UnreadableEntry> unreadable;
-    EndProgramOnFailure(ListRegularFiles(settings.SourceDir, files, unreadable), "Cannot list the directory",
-                        settings.SourceDir);
+    DirectoryListing listing;
+    std::vector<std::string> names;
+    EndProgramOnFailure(listing.Open(settings.SourceDir), "Cannot list the directory", settings.SourceDir);
+    EndProgramOnFailure(listing.ReadNames(names), "Cannot list the directory", settings.SourceDir);
 
-    const std::vector<std::string> names = NamesOf(files);
-    const std::vector<MaskWord> words = MaskWordsOf(
-        settings.MaskTexts.empty() ? std::vector<std::string>{settings.FileMask} : settings.MaskTexts, names);
+    const MaskSet masks = MaskSetOf(
+        settings.MaskTexts.empty() ? std::vector<std::string>{settings.FileMask} : settings.MaskTexts, listing);
     // The listing just read also tells the description file's name.
     const std::string descriptionPath = settings.SourceDir + DescriptionFileNameIn(names);
     EntryPictures pictures;
     pictures.Date = InternationalDatePicture(false, true, country, separators);
     pictures.Time = settings.TimePicture;
 
-    // A file the masks ask for whose status cannot be read is not left out
-    // without a word.
-    for (const UnreadableEntry& entry : unreadable) {
-        if (MatchesAnyWord(entry.Name, words))
-            EndProgramAt(BuilderExitCode::ForFailureOnPath(entry.Code), "Cannot read the status of a file",
-                         settings.SourceDir + entry.Name);
+    // Only a name the masks ask for costs a status read.
+    std::vector<DirectoryEntry> files;
+    for (const std::string& name : names) {
+        if (const auto literal = masks.Literals.find(name); literal != masks.Literals.end()) {
+            files.push_back(literal->second);
+            continue;
+        }
+        if (!masks.MatchesPattern(name))
+            continue;
+        DirectoryEntry file;
+        int code = 0;
+        switch (listing.StatusOf(name, file, code)) {
+        case DirectoryListing::Kind::Regular:
+            files.push_back(std::move(file));
+            break;
+        case DirectoryListing::Kind::Unreadable:
+            // A file the masks ask for is not left out without a word.
+            EndProgramAt(BuilderExitCode::ForFailureOnPath(code), "Cannot read the status of a file",
+                         settings.SourceDir + name);
+        case DirectoryListing::Kind::Other:
+            break;
+        }
     }
+    names = {};
 
     auto list = std::make_unique<FileList>();
+    list->Reserve(std::min(files.size(), MaxListedFiles));
     for (const DirectoryEntry& file : files) {
         const std::string fullName = settings.SourceDir + file.Name;
-        if (fullName == settings.ArchiveName || fullName == descriptionPath || !MatchesAnyWord(file.Name, words))
+        if (fullName == settings.ArchiveName || fullName == descriptionPath)
             continue;
         if (list->Count() == MaxListedFiles)
             EndProgram(BuilderExitCode::TooManyFiles);
@@ -214,6 +264,7 @@ std::unique_ptr<FileList> BuildFileList(const BuilderSettings& settings,
     }
     if (list->Count() == 0)
         EndProgram(BuilderExitCode::NoFiles);
+    files = {};
 
     AttachDescriptions(*list, descriptionPath);
     list->SortFileList(settings.SortOrder);

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 #include "builder/builder_settings.h"
 #include "platform/country.h"
@@ -41,6 +40,8 @@ public:
     // then the description, or with alternate the 'A' field.
     std::string RowText(std::size_t row, bool alternate = false) const;
 
+    // Room for count entries, so that adding them moves none.
+    void Reserve(std::size_t count);
     // Adds an entry at the end of the rows. The key is the lower-cased name.
     FileEntry& Add(FileEntry entry);
     // The entry a description line's name belongs to, letter case ignored (an
@@ -56,7 +57,10 @@ public:
 private:
     std::vector<FileEntry> Entries;
     std::vector<std::size_t> Rows;
-    std::unordered_map<std::string, std::vector<std::size_t>> ByKey;
+    void Rehash(std::size_t count);
+    void PutSlot(std::size_t index);
+    std::vector<std::uint32_t> Slots;  // entry number + 1 by the key's hash; 0 free
+    std::string FoldBuffer;            // Find's lower-cased name, kept between calls
 };
 
 // Lists the regular files of settings.SourceDir that match the masks,

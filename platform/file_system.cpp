@@ -12,23 +12,73 @@
 
 namespace {
 
-// Closes the directory stream on every way out.
-class DirectoryStream {
-public:
-    explicit DirectoryStream(DIR* stream) : Stream(stream) {}
-    ~DirectoryStream() {
-        if (Stream != nullptr)
-            ::closedir(Stream);
-    }
-    DirectoryStream(const DirectoryStream&) = delete;
-    DirectoryStream& operator=(const DirectoryStream&) = delete;
-    DIR* Get() const { return Stream; }
+DIR* StreamOf(void* stream) {
+    return static_cast<DIR*>(stream);
+}
 
-private:
-    DIR* Stream;
-};
+// Kinds that cannot be a regular file, whatever a later status says.
+bool OtherKind(unsigned char type) {
+    return type == DT_DIR || type == DT_FIFO || type == DT_CHR || type == DT_BLK || type == DT_SOCK;
+}
 
 }  // namespace
+
+DirectoryListing::~DirectoryListing() {
+    if (Stream != nullptr)
+        ::closedir(StreamOf(Stream));
+}
+
+int DirectoryListing::Open(const std::string& dir) {
+    const std::string opened = dir.empty() ? std::string(".") : dir;
+    DIR* stream = ::opendir(opened.c_str());
+    if (stream == nullptr) {
+        const int err = errno;
+        if (err == ENOENT || err == ENOTDIR)
+            return DosCode::PathNotFound;
+        return DosErrorFromErrno(err);
+    }
+    if (Stream != nullptr)
+        ::closedir(StreamOf(Stream));
+    Stream = stream;
+    return DosCode::Success;
+}
+
+int DirectoryListing::ReadNames(std::vector<std::string>& names) {
+    names.clear();
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(StreamOf(Stream));
+        if (entry == nullptr) {
+            if (errno != 0)
+                return DosErrorFromErrno(errno);
+            return DosCode::Success;
+        }
+        if (entry->d_name[0] != '.' && !OtherKind(entry->d_type))
+            names.emplace_back(entry->d_name);
+    }
+}
+
+DirectoryListing::Kind DirectoryListing::StatusOf(const std::string& name, DirectoryEntry& entry, int& code) const {
+    const int dirFd = ::dirfd(StreamOf(Stream));
+    struct stat info {};
+    // Follows symlinks: a link to a regular file counts, a dangling one does not.
+    if (::fstatat(dirFd, name.c_str(), &info, 0) != 0) {
+        const int err = errno;
+        struct stat own {};
+        const bool gone =
+            err == ENOENT && (::fstatat(dirFd, name.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(own.st_mode));
+        if (gone)
+            return Kind::Other;
+        code = DosErrorFromErrno(err);
+        return Kind::Unreadable;
+    }
+    if (!S_ISREG(info.st_mode))
+        return Kind::Other;
+    entry.Name = name;
+    entry.Size = static_cast<std::uint64_t>(info.st_size);
+    entry.ModifiedTime = static_cast<std::int64_t>(info.st_mtim.tv_sec);
+    return Kind::Regular;
+}
 
 int ListRegularFiles(const std::string& dir, std::vector<DirectoryEntry>& out) {
     std::vector<UnreadableEntry> unreadable;
@@ -40,43 +90,25 @@ int ListRegularFiles(const std::string& dir,
                      std::vector<UnreadableEntry>& unreadable) {
     out.clear();
     unreadable.clear();
-    const std::string opened = dir.empty() ? std::string(".") : dir;
-    DirectoryStream stream(::opendir(opened.c_str()));
-    if (stream.Get() == nullptr) {
-        const int err = errno;
-        if (err == ENOENT || err == ENOTDIR)
-            return DosCode::PathNotFound;
-        return DosErrorFromErrno(err);
-    }
-    const int dirFd = ::dirfd(stream.Get());
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(stream.Get());
-        if (entry == nullptr) {
-            if (errno != 0)
-                return DosErrorFromErrno(errno);
+    DirectoryListing listing;
+    std::vector<std::string> names;
+    if (const int code = listing.Open(dir); code != DosCode::Success)
+        return code;
+    if (const int code = listing.ReadNames(names); code != DosCode::Success)
+        return code;
+    for (const std::string& name : names) {
+        DirectoryEntry found;
+        int code = 0;
+        switch (listing.StatusOf(name, found, code)) {
+        case DirectoryListing::Kind::Regular:
+            out.push_back(std::move(found));
+            break;
+        case DirectoryListing::Kind::Unreadable:
+            unreadable.push_back({name, code});
+            break;
+        case DirectoryListing::Kind::Other:
             break;
         }
-        if (entry->d_name[0] == '.')
-            continue;
-        struct stat info {};
-        // Follows symlinks: a link to a regular file counts, a dangling one does not.
-        if (::fstatat(dirFd, entry->d_name, &info, 0) != 0) {
-            const int err = errno;
-            struct stat own {};
-            const bool gone = err == ENOENT &&
-                              (::fstatat(dirFd, entry->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(own.st_mode));
-            if (!gone)
-                unreadable.push_back({entry->d_name, DosErrorFromErrno(err)});
-            continue;
-        }
-        if (!S_ISREG(info.st_mode))
-            continue;
-        DirectoryEntry found;
-        found.Name = entry->d_name;
-        found.Size = static_cast<std::uint64_t>(info.st_size);
-        found.ModifiedTime = static_cast<std::int64_t>(info.st_mtim.tv_sec);
-        out.push_back(std::move(found));
     }
     return DosCode::Success;
 }

@@ -15,6 +15,32 @@ struct UnreadableEntry {
     int Code = 0;  // the DOS code of the failure
 };
 
+// A directory read in two steps: first its names, which cost no more than
+// the directory itself, then the status of only the names the caller wants.
+class DirectoryListing {
+public:
+    DirectoryListing() = default;
+    ~DirectoryListing();
+    DirectoryListing(const DirectoryListing&) = delete;
+    DirectoryListing& operator=(const DirectoryListing&) = delete;
+
+    // 0, 3 when dir does not exist or is no directory, or another DOS code.
+    [[nodiscard]] int Open(const std::string& dir);
+    // The names that may be regular files, without names beginning with "."
+    // and without those the directory itself marks as another kind (a
+    // directory, device, FIFO or socket). 0 or a DOS code.
+    [[nodiscard]] int ReadNames(std::vector<std::string>& names);
+
+    enum class Kind { Regular, Other, Unreadable };
+    // Reads name's status, symlinks followed. Regular fills entry; Other is
+    // anything else, also a dangling symlink or a name removed meanwhile;
+    // Unreadable sets code to the DOS code of the failure.
+    Kind StatusOf(const std::string& name, DirectoryEntry& entry, int& code) const;
+
+private:
+    void* Stream = nullptr;  // the DIR of <dirent.h>
+};
+
 // The regular files of dir (a symlink to a regular file counts), without
 // directories and without names beginning with ".". Returns 0 or a DOS code
 // (3 when dir does not exist or is no directory). A name whose status cannot

@@ -244,13 +244,20 @@ std::string NameForLine(const std::string& name) {
 }
 
 std::string DescriptionFilePath(const std::string& dir) {
-    std::vector<DirectoryEntry> entries;
+    // Only a name that could be the description file needs its status read.
+    DirectoryListing listing;
     std::vector<std::string> names;
-    if (ListRegularFiles(dir.empty() ? std::string(".") : dir, entries) == DosCode::Success) {
-        for (const DirectoryEntry& entry : entries)
-            names.push_back(entry.Name);
+    std::vector<std::string> regular;
+    if (listing.Open(dir) == DosCode::Success && listing.ReadNames(names) == DosCode::Success) {
+        for (const std::string& name : names) {
+            DirectoryEntry entry;
+            int code = 0;
+            if (FoldAscii(name) == "descript.ion" &&
+                listing.StatusOf(name, entry, code) == DirectoryListing::Kind::Regular)
+                regular.push_back(name);
+        }
     }
-    return dir + DescriptionFileNameIn(names);
+    return dir + DescriptionFileNameIn(regular);
 }
 
 std::string DescriptionFileNameIn(const std::vector<std::string>& names) {

@@ -133,31 +133,32 @@ std::string PadLeft(const std::string& text, std::size_t width) {
     return std::string(width - count, ' ') + text;
 }
 
-std::string LowerText(const std::string& text) {
-    std::string result;
-    result.reserve(text.size());
+void LowerInPlace(std::string& text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         char32_t code;
         const std::size_t length = Utf8Sequence(text, pos, code);
         if (length == 0) {
-            result += static_cast<char>(LowerCp437(static_cast<unsigned char>(text[pos])));
+            text[pos] = static_cast<char>(LowerCp437(static_cast<unsigned char>(text[pos])));
             ++pos;
         } else if (length == 1) {
             const char c = text[pos];
-            result += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+            if (c >= 'A' && c <= 'Z')
+                text[pos] = static_cast<char>(c - 'A' + 'a');
             ++pos;
         } else {
             // Only a lower case of the same encoded length keeps byte offsets stable.
             const std::string lower = EncodeUtf8(SimpleLowerCase(code));
-            if (lower.size() == length) {
-                result += lower;
-            } else {
-                result.append(text, pos, length);
-            }
+            if (lower.size() == length)
+                text.replace(pos, length, lower);
             pos += length;
         }
     }
+}
+
+std::string LowerText(const std::string& text) {
+    std::string result = text;
+    LowerInPlace(result);
     return result;
 }
 

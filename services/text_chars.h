@@ -21,6 +21,7 @@ std::string PadLeft(const std::string& text, std::size_t width);
 // 0x90, 0x92, 0x99, 0x9A, 0xA5 for bytes outside valid UTF-8; a UTF-8 sequence
 // becomes its Unicode simple lower case when that has the same encoded length.
 std::string LowerText(const std::string& text);
+void LowerInPlace(std::string& text);  // the same, without a copy
 // A-Z folded to a-z only: the key of case-blind tables.
 std::string FoldAscii(const std::string& text);
 std::string UpperAscii(const std::string& text);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
+#include <filesystem>
 #include "builder/exit_codes.h"
 #include "builder/file_list.h"
 #include "platform/file_system.h"
@@ -58,6 +59,9 @@ TEST_F(FileListTest, ATextThatNamesAFileTakesThatFileAlone) {
     for (const char* name : {"a.txt", "my notes.txt", "c++.txt", "x;y.txt", "report-2024.txt", "report-2025.txt",
                              "readme.txt", "A.TXT", "b.doc", "+plus.txt"})
         File(name);
+    // Names of the directory that are no regular files.
+    std::filesystem::create_directory(Dir / "d;b.doc");
+    ASSERT_EQ(mkfifo((Dir / "f+b.doc").c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> Texts;
         std::vector<std::string> Listed;
@@ -74,6 +78,9 @@ TEST_F(FileListTest, ATextThatNamesAFileTakesThatFileAlone) {
         {{"*.doc+my*"}, {"b.doc", "my notes.txt"}},
         // A joined text keeps its "+": a file of that name, or else the pattern after it.
         {{"+plus.txt", "+b.doc"}, {"+plus.txt", "b.doc"}},
+        // A directory or FIFO is no file to take whole: its text is split.
+        {{"d;b.doc"}, {"b.doc"}},
+        {{"f+b.doc"}, {"b.doc"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Texts.front());

@@ -22,6 +22,7 @@ TEST(ListRegularFiles, KeepsRegularFilesAndLinksToThem) {
     std::filesystem::create_symlink("Report.TXT", scratch / "link.txt");
     std::filesystem::create_symlink("nowhere", scratch / "dangling.txt");
     std::filesystem::create_symlink("subdir", scratch / "dirlink");
+    ASSERT_EQ(mkfifo((scratch / "pipe.txt").c_str(), 0600), 0);
 
     std::vector<DirectoryEntry> entries{DirectoryEntry{"stale", 1, 1}};
     ASSERT_EQ(ListRegularFiles(scratch.Path(), entries), 0);
@@ -51,6 +52,37 @@ TEST(ListRegularFiles, ANameWhoseStatusCannotBeReadIsReported) {
     ASSERT_EQ(unreadable.size(), 1u);
     EXPECT_EQ(unreadable[0].Name, "loop.txt");
     EXPECT_EQ(unreadable[0].Code, DosCode::PathNotFound);
+}
+
+TEST(DirectoryListing, NamesFirstThenTheStatusOfThoseAsked) {
+    ScratchDir scratch;
+    SetFileTime(scratch.Write("a.txt", "abc"), 700000000);
+    scratch.MakeDirectory("sub");
+    scratch.Write(".hidden", "");
+    ASSERT_EQ(mkfifo((scratch / "pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink("sub", scratch / "dirlink");
+    std::filesystem::create_symlink("loop", scratch / "loop");
+
+    DirectoryListing listing;
+    ASSERT_EQ(listing.Open(scratch.Path()), 0);
+    std::vector<std::string> names;
+    ASSERT_EQ(listing.ReadNames(names), 0);
+    std::sort(names.begin(), names.end());
+    // What the directory itself tells is no file is left out unread; links
+    // need their status.
+    EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "dirlink", "loop"}));
+
+    DirectoryEntry entry;
+    int code = 0;
+    ASSERT_EQ(listing.StatusOf("a.txt", entry, code), DirectoryListing::Kind::Regular);
+    EXPECT_EQ(entry.Name, "a.txt");
+    EXPECT_EQ(entry.Size, 3u);
+    EXPECT_EQ(entry.ModifiedTime, 700000000);
+    EXPECT_EQ(listing.StatusOf("dirlink", entry, code), DirectoryListing::Kind::Other);
+    EXPECT_EQ(listing.StatusOf("pipe", entry, code), DirectoryListing::Kind::Other);
+    EXPECT_EQ(listing.StatusOf("gone.txt", entry, code), DirectoryListing::Kind::Other);
+    EXPECT_EQ(listing.StatusOf("loop", entry, code), DirectoryListing::Kind::Unreadable);
+    EXPECT_EQ(code, DosCode::PathNotFound);
 }
 
 TEST(ListRegularFiles, MissingDirectoryOrFileGivesPathNotFound) {
