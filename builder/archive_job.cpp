@@ -104,7 +104,7 @@ void RunArchiveJob(std::unique_ptr<FileList> list,
     }
 
     if (ArchiveExists(settings.ArchiveName))
-        ApplyArchiveOrder(*list, settings.ArchiveName, context.Separators, context.Device);
+        ApplyArchiveOrder(*list, settings.ArchiveName);
 
     std::size_t markedCount = 0;
     bool anyLongLine = false;

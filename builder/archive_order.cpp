@@ -6,10 +6,7 @@
 #include "services/program_exit.h"
 #include "services/text_chars.h"
 
-void ApplyArchiveOrder(FileList& list,
-                       const std::string& archiveName,
-                       const PictureSeparators& separators,
-                       StringTextDevice& device) {
+void ApplyArchiveOrder(FileList& list, const std::string& archiveName) {
     // New files count down from the top, so they sort after the archive's.
     std::uint16_t next = 65535;
     for (std::size_t row = 1; row <= list.Count(); ++row) {
@@ -21,13 +18,15 @@ void ApplyArchiveOrder(FileList& list,
     const ArchiveReaderOptions options = BuilderReaderOptions();
     std::unordered_map<std::string, std::uint16_t> firstPlace;
     try {
-        FileHandle archive;
+        CentralDirectory archive;
         const std::uint16_t count = FindCentralDirectory(archive, archiveName, options);
+        firstPlace.reserve(count);
         for (std::uint32_t place = 1; place <= count; ++place) {
-            const CentralEntry member = ReadCentralEntry(archive, options, separators, device);
-            firstPlace.emplace(LowerText(member.Name), static_cast<std::uint16_t>(place));
+            CentralEntry member = ReadCentralFields(archive, options);
+            LowerInPlace(member.Name);
+            firstPlace.emplace(std::move(member.Name), static_cast<std::uint16_t>(place));
         }
-        EndProgramOnFailure(archive.Close());
+        EndProgramOnFailure(archive.File.Close());
     } catch (ProgramExit& exit) {
         // The reader does not know the archive's name; its failures name it here.
         if (exit.Path.empty()) {

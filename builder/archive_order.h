@@ -1,14 +1,9 @@
 #pragma once
 #include <string>
 #include "builder/file_list.h"
-#include "services/date_time_picture.h"
-#include "services/string_text_device.h"
 
 // Puts the marked rows into the order in which the existing archive holds
 // their names (whole stored names, letter case ignored); marked files the
 // archive does not hold follow, the last of them first. Ends the program with
 // the archive reader's codes when the archive cannot be read.
-void ApplyArchiveOrder(FileList& list,
-                       const std::string& archiveName,
-                       const PictureSeparators& separators,
-                       StringTextDevice& device);
+void ApplyArchiveOrder(FileList& list, const std::string& archiveName);

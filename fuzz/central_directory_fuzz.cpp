@@ -10,7 +10,7 @@
 namespace {
 void ReadAll(const std::string& path, const ArchiveReaderOptions& options) {
     const PictureSeparators separators;
-    FileHandle file;
+    CentralDirectory file;
     try {
         const std::uint16_t count = FindCentralDirectory(file, path, options);
         for (std::uint16_t i = 0; i < count; ++i) {

@@ -41,40 +41,14 @@ void SeekTo(FileHandle& file, std::int64_t offset) {
     EndProgramOnFailure(file.Seek(offset, position));
 }
 
-// A file read without a buffer, for callers that hold the bare file.
-struct UnbufferedSource {
-    FileHandle& File;
-
-    int Take(unsigned char* out, std::size_t count) {
-        std::size_t total = 0;
-        while (total < count) {
-            std::size_t got = 0;
-            if (const int code = File.Read(out + total, count - total, got))
-                return code;
-            if (got == 0)
-                return DosCode::ReadError;
-            total += got;
-        }
-        return 0;
-    }
-    int Skip(std::size_t count) {
-        std::int64_t position = 0;
-        if (const int code = File.Position(position))
-            return code;
-        return File.Seek(position + static_cast<std::int64_t>(count), position);
-    }
-};
-
-template <typename Source>
-std::string TakeText(Source& source, std::size_t count) {
+std::string TakeText(CentralDirectory& source, std::size_t count) {
     std::string text(count, '\0');
     if (count > 0)
         EndProgramOnFailure(source.Take(reinterpret_cast<unsigned char*>(text.data()), count));
     return text;
 }
 
-template <typename Source>
-CentralEntry TakeFields(Source& source, const ArchiveReaderOptions& options) {
+CentralEntry TakeFields(CentralDirectory& source, const ArchiveReaderOptions& options) {
     std::array<unsigned char, CentralHeaderSize> header{};
     EndProgramOnFailure(source.Take(header.data(), header.size()));
     if (!std::equal(CentralSignature.begin(), CentralSignature.end(), header.begin()))
@@ -93,6 +67,44 @@ CentralEntry TakeFields(Source& source, const ArchiveReaderOptions& options) {
     // little of it the line can hold.
     entry.Comment = TakeText(source, commentLength);
     return entry;
+}
+
+// Opens the archive, finds its end record and leaves the file at the first
+// central entry; returns the entry count.
+std::uint16_t FindEndRecord(FileHandle& file, const std::string& path, const ArchiveReaderOptions& options) {
+    const int openCode = options.OpenForWriting ? file.OpenForReadWrite(path) : file.OpenForReading(path);
+    if (openCode == DosCode::PathNotFound || openCode == DosCode::DriveNotReady)
+        EndProgram(openCode);
+    if (openCode != 0)
+        EndProgram(options.OpenFailureCode);
+
+    std::int64_t size = 0;
+    EndProgramOnFailure(file.Size(size));
+    // The whole tail is read once; the growing windows are searched in memory.
+    std::vector<unsigned char> tail(static_cast<std::size_t>(std::min(size, EndSearchLimit)));
+    SeekTo(file, size - static_cast<std::int64_t>(tail.size()));
+    ReadExactly(file, tail.data(), tail.size());
+    std::size_t window = 0;
+    std::size_t found = tail.size();  // offset of the end record inside the tail
+    while (found == tail.size() && window < tail.size()) {
+        window = std::min(window + static_cast<std::size_t>(EndSearchStep), tail.size());
+        // Within a window the lowest record wins; only one whose 22 bytes
+        // all lie in the file counts.
+        for (std::size_t at = tail.size() - window; at + EndRecordSize <= tail.size(); ++at) {
+            if (std::equal(EndSignature.begin(), EndSignature.end(), tail.begin() + static_cast<std::ptrdiff_t>(at))) {
+                found = at;
+                break;
+            }
+        }
+    }
+    if (found == tail.size())
+        EndProgram(options.NoEndRecordCode);
+
+    const unsigned char* record = tail.data() + found;
+    if (Word16(record + 4) != Word16(record + 6))
+        EndProgram(options.NoEndRecordCode);
+    SeekTo(file, Word32(record + 16));
+    return Word16(record + 10);
 }
 
 // Large enough that a directory of thousands of entries takes a few reads,
@@ -167,46 +179,10 @@ ArchiveReaderOptions ExtractorReaderOptions(const std::string& datePicture, cons
     return options;
 }
 
-std::uint16_t FindCentralDirectory(FileHandle& file, const std::string& path, const ArchiveReaderOptions& options) {
-    const int openCode = options.OpenForWriting ? file.OpenForReadWrite(path) : file.OpenForReading(path);
-    if (openCode == DosCode::PathNotFound || openCode == DosCode::DriveNotReady)
-        EndProgram(openCode);
-    if (openCode != 0)
-        EndProgram(options.OpenFailureCode);
-
-    std::int64_t size = 0;
-    EndProgramOnFailure(file.Size(size));
-    // The whole tail is read once; the growing windows are searched in memory.
-    std::vector<unsigned char> tail(static_cast<std::size_t>(std::min(size, EndSearchLimit)));
-    SeekTo(file, size - static_cast<std::int64_t>(tail.size()));
-    ReadExactly(file, tail.data(), tail.size());
-    std::size_t window = 0;
-    std::size_t found = tail.size();  // offset of the end record inside the tail
-    while (found == tail.size() && window < tail.size()) {
-        window = std::min(window + static_cast<std::size_t>(EndSearchStep), tail.size());
-        // Within a window the lowest record wins; only one whose 22 bytes
-        // all lie in the file counts.
-        for (std::size_t at = tail.size() - window; at + EndRecordSize <= tail.size(); ++at) {
-            if (std::equal(EndSignature.begin(), EndSignature.end(), tail.begin() + static_cast<std::ptrdiff_t>(at))) {
-                found = at;
-                break;
-            }
-        }
-    }
-    if (found == tail.size())
-        EndProgram(options.NoEndRecordCode);
-
-    const unsigned char* record = tail.data() + found;
-    if (Word16(record + 4) != Word16(record + 6))
-        EndProgram(options.NoEndRecordCode);
-    SeekTo(file, Word32(record + 16));
-    return Word16(record + 10);
-}
-
 std::uint16_t FindCentralDirectory(CentralDirectory& directory,
                                    const std::string& path,
                                    const ArchiveReaderOptions& options) {
-    const std::uint16_t count = FindCentralDirectory(directory.File, path, options);
+    const std::uint16_t count = FindEndRecord(directory.File, path, options);
     std::int64_t position = 0;
     EndProgramOnFailure(directory.File.Position(position));
     EndProgramOnFailure(directory.SeekTo(position));
@@ -244,16 +220,6 @@ CentralEntry ReadCentralEntry(CentralDirectory& directory,
                               const PictureSeparators& separators,
                               StringTextDevice& device) {
     CentralEntry entry = TakeFields(directory, options);
-    MakeListingLine(entry, options, separators, device);
-    return entry;
-}
-
-CentralEntry ReadCentralEntry(FileHandle& file,
-                              const ArchiveReaderOptions& options,
-                              const PictureSeparators& separators,
-                              StringTextDevice& device) {
-    UnbufferedSource source{file};
-    CentralEntry entry = TakeFields(source, options);
     MakeListingLine(entry, options, separators, device);
     return entry;
 }

@@ -84,11 +84,3 @@ void MakeListingLine(CentralEntry& entry,
                      const ArchiveReaderOptions& options,
                      const PictureSeparators& separators,
                      StringTextDevice& device);
-
-// The same on a bare file, without a buffer: a system call or two for every
-// field. For callers not yet moved to CentralDirectory.
-std::uint16_t FindCentralDirectory(FileHandle& file, const std::string& path, const ArchiveReaderOptions& options);
-CentralEntry ReadCentralEntry(FileHandle& file,
-                              const ArchiveReaderOptions& options,
-                              const PictureSeparators& separators,
-                              StringTextDevice& device);
