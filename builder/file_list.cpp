@@ -227,44 +227,44 @@ std::unique_ptr<FileList> BuildFileList(const BuilderSettings& settings,
     pictures.Date = InternationalDatePicture(false, true, country, separators);
     pictures.Time = settings.TimePicture;
 
-    // Only a name the masks ask for costs a status read.
-    std::vector<DirectoryEntry> files;
-    for (const std::string& name : names) {
-        if (const auto literal = masks.Literals.find(name); literal != masks.Literals.end()) {
-            files.push_back(literal->second);
-            continue;
-        }
-        if (!masks.MatchesPattern(name))
-            continue;
+    // Only a name the masks take costs a status read; counting them first
+    // lets the list take its room once.
+    std::vector<std::size_t> taken;
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        if (masks.Literals.count(names[index]) > 0 || masks.MatchesPattern(names[index]))
+            taken.push_back(index);
+    }
+    auto list = std::make_unique<FileList>();
+    list->Reserve(std::min(taken.size(), MaxListedFiles));
+    bool tooMany = false;
+    for (const std::size_t index : taken) {
+        const std::string& name = names[index];
         DirectoryEntry file;
         int code = 0;
-        switch (listing.StatusOf(name, file, code)) {
-        case DirectoryListing::Kind::Regular:
-            files.push_back(std::move(file));
-            break;
-        case DirectoryListing::Kind::Unreadable:
+        const auto literal = masks.Literals.find(name);
+        const DirectoryListing::Kind kind =
+            literal != masks.Literals.end() ? DirectoryListing::Kind::Regular : listing.StatusOf(name, file, code);
+        if (kind == DirectoryListing::Kind::Unreadable)
             // A file the masks ask for is not left out without a word.
             EndProgramAt(BuilderExitCode::ForFailureOnPath(code), "Cannot read the status of a file",
                          settings.SourceDir + name);
-        case DirectoryListing::Kind::Other:
-            break;
-        }
-    }
-    names = {};
-
-    auto list = std::make_unique<FileList>();
-    list->Reserve(std::min(files.size(), MaxListedFiles));
-    for (const DirectoryEntry& file : files) {
-        const std::string fullName = settings.SourceDir + file.Name;
+        if (kind != DirectoryListing::Kind::Regular)
+            continue;
+        const std::string fullName = settings.SourceDir + name;
         if (fullName == settings.ArchiveName || fullName == descriptionPath)
             continue;
-        if (list->Count() == MaxListedFiles)
-            EndProgram(BuilderExitCode::TooManyFiles);
-        list->Add(MakeEntry(file, pictures, separators, settings.MarkAll));
+        // Counted on, so that a file whose status cannot be read is still told.
+        tooMany = tooMany || list->Count() == MaxListedFiles;
+        if (!tooMany)
+            list->Add(MakeEntry(literal != masks.Literals.end() ? literal->second : file, pictures, separators,
+                                settings.MarkAll));
     }
+    if (tooMany)
+        EndProgram(BuilderExitCode::TooManyFiles);
     if (list->Count() == 0)
         EndProgram(BuilderExitCode::NoFiles);
-    files = {};
+    names = {};
+    taken = {};
 
     AttachDescriptions(*list, descriptionPath);
     list->SortFileList(settings.SortOrder);
