@@ -198,6 +198,7 @@ private:
         MemberFileOptions options;
         options.Replace = Command.Overwrite;
         options.Flush = replacing;
+        options.NameWasFree = !replacing;
         options.ExecuteBits = member.ExecuteBits;
         const MemberFileResult written = WriteMemberFile(directory, path.FileName, options, fill);
         bool ok = false;

@@ -17,7 +17,11 @@ struct MemberFileResult {
 };
 
 struct MemberFileOptions {
-    bool Replace = false;      // an existing file of the name is replaced
+    bool Replace = false;  // an existing file of the name is replaced
+    // Nothing had the name when the caller looked: the file is written
+    // without a name and linked into place once whole (one directory entry
+    // made, none renamed), where the file system can.
+    bool NameWasFree = false;
     bool Flush = false;        // the data reaches the disk before the rename, the entry after it
     unsigned ExecuteBits = 0;  // given to the new file, less the umask
 };
@@ -25,7 +29,8 @@ struct MemberFileOptions {
 // Writes one extracted file: fill puts the bytes into a fresh temporary file
 // in directory (and returns false, having said why, when it cannot); the file
 // then takes the name fileName, replacing one of that name only with
-// options.Replace. In every other case the temporary file goes. SIGINT,
+// options.Replace. In every other case the temporary file goes (an anonymous
+// one goes by itself). SIGINT,
 // SIGTERM and SIGHUP wait until this is over, so a signal never leaves a
 // half-written file.
 [[nodiscard]] MemberFileResult WriteMemberFile(const TargetDirectory& directory,

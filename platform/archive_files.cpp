@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -306,14 +307,19 @@ int TargetDirectory::Flush() const {
     return fsync(Fd) == 0 || errno == EINVAL ? 0 : errno;
 }
 
-int TargetDirectory::CreateTemporaryFile(OutputFile& file, std::string& tempName, unsigned executeBits) const {
+std::string TargetDirectory::TemporaryName() const {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
+    std::string name = ".pkunzip-";
+    for (int i = 0; i < 8; ++i)
+        name += letters[pick(Names)];
+    name += ".tmp";
+    return name;
+}
+
+int TargetDirectory::CreateTemporaryFile(OutputFile& file, std::string& tempName, unsigned executeBits) const {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = ".pkunzip-";
-        for (int i = 0; i < 8; ++i)
-            name += letters[pick(Names)];
-        name += ".tmp";
+        std::string name = TemporaryName();
         int fd = openat(Fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                         static_cast<mode_t>(0666 | (executeBits & 0111)));
         if (fd >= 0) {
@@ -324,6 +330,53 @@ int TargetDirectory::CreateTemporaryFile(OutputFile& file, std::string& tempName
         }
         if (errno != EEXIST)
             return errno;
+    }
+    return EEXIST;
+}
+
+int TargetDirectory::CreateAnonymousFile(OutputFile& file, unsigned executeBits) const {
+    const int fd = openat(Fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(0666 | (executeBits & 0111)));
+    if (fd < 0)
+        return errno;
+    CloseQuietly(file.Fd);
+    file.Fd = fd;
+    return 0;
+}
+
+namespace {
+
+// linkat of a descriptor: through /proc (any user), else AT_EMPTY_PATH
+// (which older kernels allow only to privileged users). Never replaces.
+int LinkDescriptor(int fd, int directory, const char* name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (linkat(AT_FDCWD, self.c_str(), directory, name, AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    const int viaProc = errno;
+    if (viaProc != ENOENT)
+        return viaProc;
+    if (linkat(fd, "", directory, name, AT_EMPTY_PATH) == 0)
+        return 0;
+    return errno == ENOENT || errno == EPERM ? viaProc : errno;
+}
+
+}  // namespace
+
+int TargetDirectory::LinkIntoPlace(const OutputFile& file, const std::string& finalName) const {
+    if (!IsPlainEntryName(finalName))
+        return EINVAL;
+    return LinkDescriptor(file.Fd, Fd, finalName.c_str());
+}
+
+int TargetDirectory::LinkUnderTemporaryName(const OutputFile& file, std::string& tempName) const {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = TemporaryName();
+        const int result = LinkDescriptor(file.Fd, Fd, name.c_str());
+        if (result == 0) {
+            tempName = name;
+            return 0;
+        }
+        if (result != EEXIST)
+            return result;
     }
     return EEXIST;
 }

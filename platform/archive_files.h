@@ -118,6 +118,15 @@ public:
     // Gives tempName the name finalName. Without replace an existing
     // finalName stays and EEXIST is returned.
     [[nodiscard]] int MoveIntoPlace(const std::string& tempName, const std::string& finalName, bool replace) const;
+    // A new file without a name in this directory (mode as above): it
+    // vanishes when closed unless given a name first. EOPNOTSUPP, EISDIR or
+    // EINVAL where the file system (or the kernel) cannot make one.
+    [[nodiscard]] int CreateAnonymousFile(OutputFile& file, unsigned executeBits = 0) const;
+    // Gives the anonymous file the name finalName; EEXIST when anything is
+    // there already, which stays as it was.
+    [[nodiscard]] int LinkIntoPlace(const OutputFile& file, const std::string& finalName) const;
+    // Gives the anonymous file a fresh hidden name, as CreateTemporaryFile's.
+    [[nodiscard]] int LinkUnderTemporaryName(const OutputFile& file, std::string& tempName) const;
     [[nodiscard]] int RemoveEntry(const std::string& name) const;
 
 private:
@@ -126,4 +135,5 @@ private:
     // a subdirectory's from its parent's (a random source of its own per
     // name cost more than writing a small file).
     mutable std::mt19937 Names;
+    std::string TemporaryName() const;
 };

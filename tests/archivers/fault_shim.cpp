@@ -2,11 +2,13 @@
 // that ARCHIVER_FAIL names fail, so that tests reach the failure paths they
 // cannot bring about with real files (root may change any file's date).
 // ARCHIVER_FAIL is a list of "call" or "call:prefix" words separated by
-// ","; with a prefix only names beginning with it fail.
+// ","; with a prefix only names beginning with it fail. "tmpfile" makes
+// every open of a file without a name fail as on a file system without them.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -61,10 +63,51 @@ extern "C" int utimensat(int dirfd, const char* path, const struct timespec time
     return Real<int (*)(int, const char*, const struct timespec*, int)>("utimensat")(dirfd, path, times, flags);
 }
 
+extern "C" int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
+    if (Fails("linkat", to)) {
+        errno = EEXIST;
+        return -1;
+    }
+    return Real<int (*)(int, const char*, int, const char*, int)>("linkat")(fromDir, from, toDir, to, flags);
+}
+
 extern "C" int unlinkat(int dirfd, const char* path, int flags) {
     if (Fails("unlinkat", path)) {
         errno = EBUSY;
         return -1;
     }
     return Real<int (*)(int, const char*, int)>("unlinkat")(dirfd, path, flags);
+}
+
+namespace {
+
+int OpenAt(const char* call, int dirfd, const char* path, int flags, mode_t mode) {
+    if ((flags & O_TMPFILE) == O_TMPFILE && Fails("tmpfile", nullptr)) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return Real<int (*)(int, const char*, int, mode_t)>(call)(dirfd, path, flags, mode);
+}
+
+mode_t ModeArgument(int flags, va_list& arguments) {
+    const bool hasMode = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+    return hasMode ? static_cast<mode_t>(va_arg(arguments, unsigned)) : 0;
+}
+
+}  // namespace
+
+extern "C" int openat(int dirfd, const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = ModeArgument(flags, arguments);
+    va_end(arguments);
+    return OpenAt("openat", dirfd, path, flags, mode);
+}
+
+extern "C" int openat64(int dirfd, const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = ModeArgument(flags, arguments);
+    va_end(arguments);
+    return OpenAt("openat64", dirfd, path, flags, mode);
 }

@@ -57,7 +57,8 @@ TEST(InjectedFailure, ATemporaryFileThatCannotBeRemovedIsReported) {
     bytes[data + 3] ^= 0x55;  // fails its CRC: the temporary file must go
     WriteFile(dir / "arc.zip", bytes);
 
-    RunResult run = RunFailing(dir.Path(), "unlinkat:.pkunzip-", {PkunzipPath(), "arc.zip", "out/"});
+    // Files without a name (which leave nothing to remove) made unavailable.
+    RunResult run = RunFailing(dir.Path(), "unlinkat:.pkunzip-,tmpfile", {PkunzipPath(), "arc.zip", "out/"});
     EXPECT_EQ(run.Status, 4) << run.Err;
     EXPECT_NE(run.Err.find("pkunzip: cannot extract bad.txt: "), std::string::npos) << run.Err;
     EXPECT_NE(run.Err.find("pkunzip: cannot remove the temporary file out/.pkunzip-"), std::string::npos) << run.Err;
@@ -66,6 +67,23 @@ TEST(InjectedFailure, ATemporaryFileThatCannotBeRemovedIsReported) {
     ASSERT_EQ(left.size(), 2u);
     EXPECT_EQ(left[0].substr(0, 9), ".pkunzip-");
     EXPECT_EQ(left[1], "good.txt");
+}
+
+TEST(InjectedFailure, AFileThatTakesTheNameWhileTheMemberIsWrittenStaysWithoutO) {
+    // The link into place finds the name taken, as when another program
+    // makes the file after pkunzip looked.
+    ScratchDir dir;
+    MakeRawArchive(dir / "arc.zip", {{"a.txt", "a"}, {"b.txt", "b"}});
+    RunResult keep = RunFailing(dir.Path(), "linkat:b.txt", {PkunzipPath(), "arc.zip", "out/"});
+    EXPECT_EQ(keep.Status, 0) << keep.Err;
+    EXPECT_EQ(keep.Err, "pkunzip: out/b.txt exists; kept (use -o to overwrite)\n");
+    EXPECT_EQ(NamesIn(dir / "out"), std::vector<std::string>{"a.txt"});
+
+    // With -o the new file replaces it, through a temporary name.
+    RunResult replace = RunFailing(dir.Path(), "linkat:b.txt", {PkunzipPath(), "-o", "arc.zip", "out/", "b.txt"});
+    EXPECT_EQ(replace.Status, 0) << replace.Err;
+    EXPECT_EQ(ReadFile(dir / "out/b.txt"), "b");
+    EXPECT_EQ(NamesIn(dir / "out"), (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
 }  // namespace

@@ -69,21 +69,26 @@ TEST_P(InterruptedWriteTest, ArchiveIsWrittenWholeBeforeTheSignalEndsTheProgram)
 
 TEST_P(InterruptedWriteTest, ExtractedFileIsInPlaceBeforeTheSignalEndsTheProgram) {
     const int signal = GetParam();
-    ScratchDir dir;
-    const int ended = SignalThatEndedChild([&] {
-        TargetDirectory target;
-        if (target.Open(dir.Path()) != 0)
-            _exit(10);
-        static_cast<void>(WriteMemberFile(target, "out.txt", {}, [signal](OutputFile& output) {
-            const bool first = output.Write("first part", 10) == 0;
-            std::raise(signal);
-            return first && output.Write(", second part", 13) == 0;
-        }));
-        _exit(11);  // only when the signal was lost
-    });
-    EXPECT_EQ(ended, signal);
-    EXPECT_EQ(ListTree(dir.Path()), std::vector<std::string>{"out.txt"});
-    EXPECT_EQ(ReadFile(dir / "out.txt"), "first part, second part");
+    // Under a temporary name, and without a name (the name was free).
+    for (const bool nameWasFree : {false, true}) {
+        ScratchDir dir;
+        const int ended = SignalThatEndedChild([&] {
+            TargetDirectory target;
+            if (target.Open(dir.Path()) != 0)
+                _exit(10);
+            MemberFileOptions options;
+            options.NameWasFree = nameWasFree;
+            static_cast<void>(WriteMemberFile(target, "out.txt", options, [signal](OutputFile& output) {
+                const bool first = output.Write("first part", 10) == 0;
+                std::raise(signal);
+                return first && output.Write(", second part", 13) == 0;
+            }));
+            _exit(11);  // only when the signal was lost
+        });
+        EXPECT_EQ(ended, signal) << nameWasFree;
+        EXPECT_EQ(ListTree(dir.Path()), std::vector<std::string>{"out.txt"}) << nameWasFree;
+        EXPECT_EQ(ReadFile(dir / "out.txt"), "first part, second part") << nameWasFree;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(TerminationSignals, InterruptedWriteTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP));

@@ -313,22 +313,22 @@ TEST_F(PkunzipTest, AFailedWriteOfTheProgressLinesEndsNonZero) {
     EXPECT_EQ(zip.Err, "pkzip: cannot write to standard output\n");
 }
 
-TEST_F(PkunzipTest, OverwritingFlushesTheNewFileBeforeTheRenameAndTheDirectoryAfter) {
+TEST_F(PkunzipTest, OverwritingFlushesTheNewFileBeforeTheRenameAndANewFileIsLinkedIntoPlace) {
     ScratchDir trace;
     if (std::system("command -v strace >/dev/null 2>&1") != 0 ||
         RunIn(trace.Path(), {"strace", "-o", "/dev/null", "true"}).Status != 0)
         GTEST_SKIP() << "needs strace that may trace its child";
     MakeRawArchive(Dir / "arc.zip", {{"a.txt", "new\n"}, {"b.txt", "fresh\n"}});
     WriteFile(Dir / "dest/a.txt", "old\n");
-    RunResult run =
-        RunIn(Dir.Path(), {"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-f", "-o", trace / "calls", "-e",
-                           "trace=fsync,fdatasync,renameat,renameat2,rename", PkunzipPath(), "-o", "arc.zip", "dest"});
+    RunResult run = RunIn(
+        Dir.Path(), {"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-f", "-o", trace / "calls", "-e",
+                     "trace=fsync,fdatasync,renameat,renameat2,rename,linkat", PkunzipPath(), "-o", "arc.zip", "dest"});
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(ReadFile(Dir / "dest/a.txt"), "new\n");
     std::vector<std::string> calls;
     std::istringstream lines(ReadFile(trace / "calls"));
     for (std::string line; std::getline(lines, line);) {
-        for (const char* call : {"fsync(", "fdatasync(", "rename"}) {
+        for (const char* call : {"fsync(", "fdatasync(", "rename", "link"}) {
             if (line.find(call) != std::string::npos && line.find("= 0") != std::string::npos)
                 calls.push_back(std::string(call).substr(0, std::string(call).find('(')) +
                                 (line.find("\"a.txt\"") != std::string::npos   ? " a.txt"
@@ -336,8 +336,9 @@ TEST_F(PkunzipTest, OverwritingFlushesTheNewFileBeforeTheRenameAndTheDirectoryAf
                                                                                : ""));
         }
     }
-    // a.txt replaced a file: data flushed, renamed, directory flushed; b.txt was new.
-    EXPECT_EQ(calls, (std::vector<std::string>{"fsync", "rename a.txt", "fsync", "rename b.txt"}))
+    // a.txt replaced a file: data flushed, renamed, directory flushed; b.txt
+    // was new: written without a name and linked, with no flush.
+    EXPECT_EQ(calls, (std::vector<std::string>{"fsync", "rename a.txt", "fsync", "link b.txt"}))
         << ReadFile(trace / "calls");
 }
 

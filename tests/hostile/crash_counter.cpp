@@ -1,5 +1,5 @@
 // Loaded with LD_PRELOAD into a program under test: counts the calls that
-// write, sync, rename or remove files below FAULT_DIR in the program named
+// write, sync, rename, link or remove files below FAULT_DIR in the program named
 // FAULT_PROGRAM and, at call number FAULT_AT, either makes it fail
 // (FAULT_MODE=fail, errno FAULT_ERRNO or ENOSPC) or ends the process on the
 // spot as a crash or power cut would (FAULT_MODE=crash, SIGKILL). When it
@@ -118,6 +118,12 @@ extern "C" int renameat(int fromDir, const char* from, int toDir, const char* to
     return Real<int (*)(int, const char*, int, const char*)>("renameat")(fromDir, from, toDir, to);
 }
 
+extern "C" int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
+    if (Strikes(Absolute(toDir, to)))
+        return -1;
+    return Real<int (*)(int, const char*, int, const char*, unsigned)>("renameat2")(fromDir, from, toDir, to, flags);
+}
+
 extern "C" int unlink(const char* path) {
     if (Strikes(Absolute(AT_FDCWD, path)))
         return -1;
@@ -134,4 +140,10 @@ extern "C" int remove(const char* path) {
     if (Strikes(Absolute(AT_FDCWD, path)))
         return -1;
     return Real<int (*)(const char*)>("remove")(path);
+}
+
+extern "C" int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
+    if (Strikes(Absolute(toDir, to)))
+        return -1;
+    return Real<int (*)(int, const char*, int, const char*, int)>("linkat")(fromDir, from, toDir, to, flags);
 }
