@@ -1,23 +1,26 @@
 #include "archivers/extract_job.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <functional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "archivers/archive_reader.h"
 #include "archivers/exit_codes.h"
 #include "archivers/gathered_names.h"
 #include "archivers/job_failure.h"
 #include "archivers/list_file.h"
 #include "archivers/member_file.h"
 #include "archivers/member_index.h"
-#include "archivers/member_layout.h"
 #include "archivers/member_names.h"
 #include "archivers/member_path.h"
 #include "archivers/shown_text.h"
 #include "archivers/zip_handle.h"
 #include "platform/archive_files.h"
+#include "platform/file_time.h"
 
 namespace {
 
@@ -31,8 +34,8 @@ MemberPath PlanPath(const Member& member, bool recreateDirectories) {
 
 class Extractor {
 public:
-    Extractor(const UnzipCommand& command, zip_t* zip, std::ostream& out, std::ostream& err)
-        : Command(command), Zip(zip), Out(out), Err(err) {}
+    Extractor(const UnzipCommand& command, ArchiveReader& reader, std::ostream& out, std::ostream& err)
+        : Command(command), Reader(reader), Out(out), Err(err) {}
 
     // The first failure; else the warning, if any.
     int Status() const { return FirstFailure != ArchiverExit::Success ? FirstFailure : Warning; }
@@ -43,11 +46,13 @@ public:
         HaveArchive = true;
     }
     // Members whose bytes overlap others' (by their index), refused as damaged.
-    void SetOverlapping(std::vector<bool> overlapping) { Overlapping = std::move(overlapping); }
+    void SetOverlapping(const std::vector<bool>& overlapping) { Overlapping = &overlapping; }
+    // Members that land on the file of another chosen member (by their index).
+    void SetSharingAFile(std::vector<bool> sharing) { SharingAFile = std::move(sharing); }
 
     // A member whose bytes overlap another's is refused.
     bool RefuseOverlapping(const Member& member) {
-        if (member.Index >= Overlapping.size() || !Overlapping[member.Index])
+        if (Overlapping == nullptr || member.Index >= Overlapping->size() || !(*Overlapping)[member.Index])
             return false;
         Problem(ArchiverExit::BadArchive, "refusing " + member.Name +
                                               ": its data overlaps another member's or the central directory "
@@ -70,21 +75,10 @@ public:
     void WriteToOutput(const Member& member) {
         if (RefuseOverlapping(member))
             return;
-        zip_file_t* file = OpenMember(member);
-        if (file == nullptr)
-            return;
-        std::array<char, 65536> buffer;
-        for (;;) {
-            zip_int64_t got = zip_fread(file, buffer.data(), buffer.size());
-            if (got < 0) {
-                ReadFailed(member, file);
-                break;
-            }
-            if (got == 0)
-                break;
-            Out.write(buffer.data(), static_cast<std::streamsize>(got));
-        }
-        zip_fclose(file);
+        static_cast<void>(ReadMember(member, [this](const char* bytes, std::size_t count) {
+            Out.write(bytes, static_cast<std::streamsize>(count));
+            return true;
+        }));
         Out.flush();
     }
 
@@ -118,7 +112,8 @@ public:
         }
         // Two members that land on one file (the same name in two stored
         // directories, without -d): the second must not replace the first.
-        const auto earlier = Written.find(ShownMemberPath(path));
+        const bool sharing = member.Index < SharingAFile.size() && SharingAFile[member.Index];
+        const auto earlier = sharing ? Written.find(ShownMemberPath(path)) : Written.end();
         if (earlier != Written.end()) {
             Problem(ArchiverExit::WriteFailure, "refusing " + member.Name + ": " + Shown(path) +
                                                     " was already extracted from " + earlier->second + " in this run");
@@ -134,7 +129,7 @@ public:
             return;
         }
         const bool replacing = kind != TargetDirectory::EntryKind::Missing;
-        if (WriteMember(member, path, directory, replacing))
+        if (WriteMember(member, path, directory, replacing) && sharing)
             Written.emplace(ShownMemberPath(path), member.Name);
     }
 
@@ -164,35 +159,19 @@ private:
     }
 
     bool WriteMember(const Member& member, const MemberPath& path, const TargetDirectory& directory, bool replacing) {
-        zip_stat_t st;
-        zip_stat_init(&st);
-        zip_stat_index(Zip, member.Index, 0, &st);
+        const MemberPlace& place = Reader.Place(member.Index);
         int dateError = 0;
         auto fill = [&](OutputFile& output) {
-            zip_file_t* file = OpenMember(member);
-            if (file == nullptr)
-                return false;
-            bool ok = true;
-            std::array<char, 65536> buffer;
-            for (;;) {
-                zip_int64_t got = zip_fread(file, buffer.data(), buffer.size());
-                if (got < 0) {
-                    ReadFailed(member, file);
-                    ok = false;
-                    break;
-                }
-                if (got == 0)
-                    break;
-                int result = output.Write(buffer.data(), static_cast<std::size_t>(got));
-                if (result != 0) {
+            const bool ok = ReadMember(member, [&](const char* bytes, std::size_t count) {
+                const int result = output.Write(bytes, count);
+                if (result != 0)
                     Problem(ArchiverExit::WriteFailure, "cannot write " + Shown(path) + ": " + SystemErrorText(result));
-                    ok = false;
-                    break;
-                }
-            }
-            zip_fclose(file);
-            if (ok && (st.valid & ZIP_STAT_MTIME))
-                dateError = output.SetModifiedTime(st.mtime);
+                return result == 0;
+            });
+            // The date as the zip library gives it: the entry's DOS date and
+            // time, taken as local time.
+            if (ok)
+                dateError = output.SetModifiedTime(UnixTimeOfLocal(UnpackDosDateTime(place.DosStamp)));
             return ok;
         };
         MemberFileOptions options;
@@ -220,7 +199,7 @@ private:
                                                     ": " + SystemErrorText(written.LeftBehindError));
         if (!ok)
             return false;
-        const bool stored = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE;
+        const bool stored = place.Method == ZIP_CM_STORE;
         Out << (stored ? " extracting: " : "  inflating: ") << ShownText(Shown(path)) << '\n';
         if (written.DirectoryFlushError != 0)
             Problem(ArchiverExit::WriteFailure, "cannot flush the directory of " + Shown(path) +
@@ -231,10 +210,64 @@ private:
         return true;
     }
 
+    // The member's bytes, in pieces, to take (which returns false, having
+    // said why, to stop). False when they could not all be read (said why).
+    bool ReadMember(const Member& member, const std::function<bool(const char*, std::size_t)>& take) {
+        if (!Reader.Place(member.Index).Readable())
+            return ReadThroughLibrary(member, take);
+        std::string problem;
+        switch (Reader.ReadMember(member.Index, take, problem)) {
+        case ArchiveReader::Outcome::Done:
+            return true;
+        case ArchiveReader::Outcome::Stopped:
+            return false;
+        case ArchiveReader::Outcome::Damaged:
+            break;
+        }
+        Problem(ArchiverExit::BadArchive, "cannot extract " + member.Name + ": " + problem);
+        return false;
+    }
+
+    // Encrypted members and other compression methods: the zip library,
+    // opened for the first of them.
+    bool ReadThroughLibrary(const Member& member, const std::function<bool(const char*, std::size_t)>& take) {
+        if (Zip.Get() == nullptr) {
+            std::string problem;
+            const int zipError = Zip.Open(Command.ArchiveName, ZIP_RDONLY, problem);
+            if (zipError != 0) {
+                Problem(ExitCodeForZipError(zipError), "cannot extract " + member.Name + ": " + problem);
+                return false;
+            }
+            if (Command.HasPassword)
+                zip_set_default_password(Zip.Get(), Command.Password.c_str());
+        }
+        zip_file_t* file = OpenMember(member);
+        if (file == nullptr)
+            return false;
+        bool ok = true;
+        std::array<char, 65536> buffer;
+        for (;;) {
+            zip_int64_t got = zip_fread(file, buffer.data(), buffer.size());
+            if (got < 0) {
+                ReadFailed(member, file);
+                ok = false;
+                break;
+            }
+            if (got == 0)
+                break;
+            if (!take(buffer.data(), static_cast<std::size_t>(got))) {
+                ok = false;
+                break;
+            }
+        }
+        zip_fclose(file);
+        return ok;
+    }
+
     zip_file_t* OpenMember(const Member& member) {
-        zip_file_t* file = zip_fopen_index(Zip, member.Index, 0);
+        zip_file_t* file = zip_fopen_index(Zip.Get(), member.Index, 0);
         if (file == nullptr) {
-            zip_error_t* error = zip_get_error(Zip);
+            zip_error_t* error = zip_get_error(Zip.Get());
             const int zipError = zip_error_code_zip(error);
             const std::string reason = zipError == ZIP_ER_WRONGPASSWD ? "wrong password"
                                        : zipError == ZIP_ER_NOPASSWD  ? "encrypted; give the password with -s"
@@ -249,7 +282,7 @@ private:
         const int zipError = zip_error_code_zip(error);
         zip_stat_t st;
         zip_stat_init(&st);
-        zip_stat_index(Zip, member.Index, 0, &st);
+        zip_stat_index(Zip.Get(), member.Index, 0, &st);
         const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
         // The password check of traditional encryption passes one wrong
         // password in 256; the data then fails its CRC or does not inflate.
@@ -284,7 +317,8 @@ private:
     }
 
     const UnzipCommand& Command;
-    zip_t* Zip;
+    ArchiveReader& Reader;
+    ZipHandle Zip;
     std::ostream& Out;
     std::ostream& Err;
     TargetDirectory Target;
@@ -292,8 +326,10 @@ private:
     int Warning = ArchiverExit::Success;
     FileIdentity Archive;
     bool HaveArchive = false;
-    std::vector<bool> Overlapping;
-    // Files this run has written (path under the target) and the member each came from.
+    const std::vector<bool>* Overlapping = nullptr;
+    std::vector<bool> SharingAFile;
+    // Files this run has written that other chosen members land on too
+    // (path under the target), and the member each came from.
     std::unordered_map<std::string, std::string> Written;
 };
 
@@ -346,28 +382,48 @@ std::vector<const Member*> ChooseMembers(const MemberIndex& index,
     return members;
 }
 
+// By member index: the chosen members whose file (path under the target)
+// another chosen member lands on too. Hashes sorted, not a map of every
+// path: only those members are remembered once written.
+std::vector<bool> MembersSharingAFile(const std::vector<const Member*>& members, bool recreateDirectories) {
+    std::vector<std::pair<std::size_t, std::size_t>> keys;  // path hash, member index
+    keys.reserve(members.size());
+    std::size_t last = 0;
+    for (const Member* member : members) {
+        const MemberPath path = PlanPath(*member, recreateDirectories);
+        if (!path.Refused && !path.IsDirectory)
+            keys.emplace_back(std::hash<std::string>{}(ShownMemberPath(path)), member->Index);
+        last = std::max(last, static_cast<std::size_t>(member->Index));
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<bool> sharing(members.empty() ? 0 : last + 1, false);
+    for (std::size_t k = 0; k + 1 < keys.size(); ++k) {
+        if (keys[k].first == keys[k + 1].first) {
+            sharing[keys[k].second] = true;
+            sharing[keys[k + 1].second] = true;
+        }
+    }
+    return sharing;
+}
+
 }  // namespace
 
 int RunExtractJob(const UnzipCommand& command, std::ostream& out, std::ostream& err) {
     const std::vector<std::string> names = GatherNames(command.ListFiles, command.Names, Program, err);
-    ZipHandle zip;
+    ArchiveReader reader;
+    int openStatus = ArchiverExit::Success;
     std::string problem;
-    int zipError = zip.Open(command.ArchiveName, ZIP_RDONLY, problem);
-    if (zipError != 0)
-        FailJob(err, Program, ExitCodeForZipError(zipError), "cannot open " + command.ArchiveName + ": " + problem);
-    if (command.HasPassword)
-        zip_set_default_password(zip.Get(), command.Password.c_str());
-
-    const MemberLayout layout = ReadMemberLayout(command.ArchiveName);
-    if (!layout.Readable)
-        FailJob(err, Program, ArchiverExit::BadArchive, "cannot read " + command.ArchiveName + ": " + layout.Problem);
+    if (!reader.Open(command.ArchiveName, openStatus, problem))
+        FailJob(err, Program, openStatus,
+                (openStatus == ArchiverExit::MissingInput ? "cannot open " : "cannot read ") + command.ArchiveName +
+                    ": " + problem);
 
     int unmatched = ArchiverExit::Success;
-    const MemberIndex index(zip.Get());
+    const MemberIndex index(reader.TakeMembers(), !names.empty());
     const std::vector<const Member*> members = ChooseMembers(index, names, err, unmatched);
 
-    Extractor extractor(command, zip.Get(), out, err);
-    extractor.SetOverlapping(layout.Overlapping);
+    Extractor extractor(command, reader, out, err);
+    extractor.SetOverlapping(reader.Overlapping());
     FileIdentity archive;
     if (GetFileIdentity(command.ArchiveName, archive) == 0)
         extractor.SetArchive(archive);
@@ -378,6 +434,7 @@ int RunExtractJob(const UnzipCommand& command, std::ostream& out, std::ostream& 
                 extractor.WriteToOutput(*member);
         }
     } else {
+        extractor.SetSharingAFile(MembersSharingAFile(members, command.RecreateDirectories));
         extractor.OpenTarget();
         for (const Member* member : members)
             extractor.Extract(*member);

@@ -24,6 +24,15 @@ MemberIndex::MemberIndex(zip_t* zip) {
     }
 }
 
+MemberIndex::MemberIndex(std::vector<IndexedMember> members, bool byName) : Members(std::move(members)) {
+    if (!byName)
+        return;
+    for (std::size_t k = 0; k < Members.size(); ++k) {
+        Members[k].Folded = FoldMemberName(Members[k].Name);
+        ByFoldedName[Members[k].Folded].push_back(k);
+    }
+}
+
 const std::vector<std::size_t>& MemberIndex::Named(const std::string& folded) const {
     static const std::vector<std::size_t> none;
     const auto at = ByFoldedName.find(folded);

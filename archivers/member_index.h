@@ -18,6 +18,10 @@ struct IndexedMember {
 class MemberIndex {
 public:
     explicit MemberIndex(zip_t* zip);
+    // Members read without the zip library (Index their place in the
+    // central directory). Only with byName are their names folded and
+    // indexed, for Named and for matching patterns against Folded.
+    MemberIndex(std::vector<IndexedMember> members, bool byName);
 
     const std::vector<IndexedMember>& All() const { return Members; }
     // The positions in All() of the members whose folded name is folded

@@ -17,6 +17,18 @@ DosDateTime LocalDateTime(std::int64_t unixTime) {
     return result;
 }
 
+std::int64_t UnixTimeOfLocal(const DosDateTime& value) {
+    std::tm parts{};
+    parts.tm_year = value.Year - 1900;
+    parts.tm_mon = value.Month - 1;
+    parts.tm_mday = value.Day;
+    parts.tm_hour = value.Hour;
+    parts.tm_min = value.Minute;
+    parts.tm_sec = value.Second;
+    parts.tm_isdst = -1;
+    return static_cast<std::int64_t>(std::mktime(&parts));
+}
+
 std::uint32_t PackDosDateTime(const DosDateTime& value) {
     // The format spans 1980 to 2107; times outside are pinned to its ends.
     if (value.Year < 1980)

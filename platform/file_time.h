@@ -8,6 +8,9 @@ struct DosDateTime {
 
 // A file time in local time.
 DosDateTime LocalDateTime(std::int64_t unixTime);
+// The file time of a local date and time (mktime, daylight saving time as
+// the zone had it then); out-of-range fields carry over as mktime does.
+std::int64_t UnixTimeOfLocal(const DosDateTime& value);
 
 // The 32-bit DOS value: time in the low 16 bits (seconds/2, minutes, hours),
 // date in the high 16 bits (day, month, year - 1980). Pure.
