@@ -245,6 +245,45 @@ TEST_F(PkunzipTest, DamagedCompressedDataIsABadArchive) {
     EXPECT_EQ(ListTree(Dir / "dest"), std::vector<std::string>{});
 }
 
+TEST_F(PkunzipTest, Zip64RecordsAndOtherMethodsAsInfoZipWritesThem) {
+    WriteFile(Dir / "a.txt", "short\n");
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "line " + std::to_string(i * 7919 % 1000) + "\n";
+    WriteFile(Dir / "b.txt", text);
+    // ZIP64 records forced; bzip2, which the zip library reads for us.
+    const std::vector<std::vector<std::string>> options = {{"-fz"}, {"-Z", "bzip2"}};
+    for (const std::vector<std::string>& option : options) {
+        std::vector<std::string> zip{"zip", "-q"};
+        zip.insert(zip.end(), option.begin(), option.end());
+        zip.insert(zip.end(), {"arc.zip", "a.txt", "b.txt"});
+        ASSERT_EQ(RunIn(Dir.Path(), zip).Status, 0) << option[0];
+        RunResult run = Pkunzip({"-o", "arc.zip", "dest"});
+        ASSERT_EQ(run.Status, 0) << option[0] << ": " << run.Err;
+        EXPECT_EQ(ReadFile(Dir / "dest/a.txt"), "short\n") << option[0];
+        EXPECT_EQ(ReadFile(Dir / "dest/b.txt"), text) << option[0];
+        ASSERT_EQ(unlink((Dir / "arc.zip").c_str()), 0);
+    }
+}
+
+TEST_F(PkunzipTest, AMemberThatInflatesPastItsSizeStopsThereAndLeavesNoFile) {
+    WriteFile(Dir / "big.txt", std::string(200000, 'z'));
+    ASSERT_EQ(RunIn(Dir.Path(), {"zip", "-q", "arc.zip", "big.txt"}).Status, 0);
+    std::string bytes = ReadFile(Dir / "arc.zip");
+    // The local header and the central entry both claim 1,000 bytes.
+    const std::pair<std::string, std::size_t> sizeFields[] = {{"PK\x03\x04", 22}, {"PK\x01\x02", 24}};
+    for (const auto& [signature, field] : sizeFields) {
+        const std::size_t at = bytes.find(signature);
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at + field, 4, std::string("\xe8\x03\0\0", 4));
+    }
+    WriteFile(Dir / "arc.zip", bytes);
+    RunResult run = Pkunzip({"arc.zip", "dest"});
+    EXPECT_EQ(run.Status, 4) << run.Err;
+    EXPECT_NE(run.Err.find("cannot extract big.txt: "), std::string::npos) << run.Err;
+    EXPECT_EQ(ListTree(Dir / "dest"), std::vector<std::string>{});
+}
+
 TEST_F(PkunzipTest, ControlCharactersInNamesAreShownEscaped) {
     const std::string name =
         "\x1b]0;owned\x07x\r\nforged: \xc2\x9b"
