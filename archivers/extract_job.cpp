@@ -168,10 +168,8 @@ private:
                     Problem(ArchiverExit::WriteFailure, "cannot write " + Shown(path) + ": " + SystemErrorText(result));
                 return result == 0;
             });
-            // The date as the zip library gives it: the entry's DOS date and
-            // time, taken as local time.
             if (ok)
-                dateError = output.SetModifiedTime(UnixTimeOfLocal(UnpackDosDateTime(place.DosStamp)));
+                dateError = output.SetModifiedTime(ModifiedTime(place.DosStamp));
             return ok;
         };
         MemberFileOptions options;
@@ -208,6 +206,18 @@ private:
             Warn(ArchiverExit::DateNotSet,
                  "warning: cannot set the date of " + Shown(path) + ": " + SystemErrorText(dateError));
         return true;
+    }
+
+    // The date as the zip library gives it: the entry's DOS date and time,
+    // taken as local time. Members mostly share their stamps, and each
+    // conversion reads the zone's file status again.
+    std::int64_t ModifiedTime(std::uint32_t dosStamp) {
+        if (!HaveLastStamp || dosStamp != LastStamp) {
+            LastStamp = dosStamp;
+            LastTime = UnixTimeOfLocal(UnpackDosDateTime(dosStamp));
+            HaveLastStamp = true;
+        }
+        return LastTime;
     }
 
     // The member's bytes, in pieces, to take (which returns false, having
@@ -328,6 +338,9 @@ private:
     bool HaveArchive = false;
     const std::vector<bool>* Overlapping = nullptr;
     std::vector<bool> SharingAFile;
+    bool HaveLastStamp = false;
+    std::uint32_t LastStamp = 0;
+    std::int64_t LastTime = 0;
     // Files this run has written that other chosen members land on too
     // (path under the target), and the member each came from.
     std::unordered_map<std::string, std::string> Written;

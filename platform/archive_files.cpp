@@ -242,7 +242,7 @@ TargetDirectory::~TargetDirectory() {
     CloseQuietly(Fd);
 }
 
-TargetDirectory::TargetDirectory(TargetDirectory&& other) noexcept : Fd(other.Fd), Names(other.Names) {
+TargetDirectory::TargetDirectory(TargetDirectory&& other) noexcept : Fd(other.Fd), NameState(other.NameState) {
     other.Fd = -1;
 }
 
@@ -250,7 +250,7 @@ TargetDirectory& TargetDirectory::operator=(TargetDirectory&& other) noexcept {
     if (this != &other) {
         CloseQuietly(Fd);
         Fd = other.Fd;
-        Names = other.Names;
+        NameState = other.NameState;
         other.Fd = -1;
     }
     return *this;
@@ -259,7 +259,7 @@ TargetDirectory& TargetDirectory::operator=(TargetDirectory&& other) noexcept {
 int TargetDirectory::Open(const std::string& path) {
     CloseQuietly(Fd);
     std::random_device seed;
-    Names.seed(seed());
+    NameState = static_cast<std::uint64_t>(seed()) << 32 | seed();
     Fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     return Fd >= 0 ? 0 : errno;
 }
@@ -278,7 +278,7 @@ int TargetDirectory::EnterSubdirectory(const std::string& name, bool create, Tar
         return errno == ELOOP ? ENOTDIR : errno;
     CloseQuietly(child.Fd);
     child.Fd = fd;
-    child.Names.seed(Names());
+    child.NameState = NextNameBits();
     return 0;
 }
 
@@ -307,12 +307,21 @@ int TargetDirectory::Flush() const {
     return fsync(Fd) == 0 || errno == EINVAL ? 0 : errno;
 }
 
+std::uint64_t TargetDirectory::NextNameBits() const {
+    NameState += 0x9E3779B97F4A7C15u;
+    std::uint64_t bits = NameState;
+    bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9u;
+    bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBu;
+    return bits ^ (bits >> 31);
+}
+
 std::string TargetDirectory::TemporaryName() const {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
+    constexpr std::uint64_t count = sizeof letters - 1;
+    std::uint64_t bits = NextNameBits();
     std::string name = ".pkunzip-";
-    for (int i = 0; i < 8; ++i)
-        name += letters[pick(Names)];
+    for (int i = 0; i < 8; ++i, bits /= count)
+        name += letters[bits % count];
     name += ".tmp";
     return name;
 }

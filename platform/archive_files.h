@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <random>
 #include <string>
 
 // Host file work of our pkzip and pkunzip. Every int result is 0 or an errno
@@ -131,9 +130,11 @@ public:
 
 private:
     int Fd = -1;
-    // Temporary names: seeded once by Open from the system's random source,
-    // a subdirectory's from its parent's (a random source of its own per
-    // name cost more than writing a small file).
-    mutable std::mt19937 Names;
+    // Temporary names: a splitmix64 sequence seeded once by Open from the
+    // system's random source, a subdirectory's from its parent's (a random
+    // source of its own per name cost more than writing a small file, and a
+    // large generator's state cost more than the rest of a member's work).
+    mutable std::uint64_t NameState = 0;
+    std::uint64_t NextNameBits() const;
     std::string TemporaryName() const;
 };
