@@ -132,8 +132,8 @@ class ArchiveAdder {
 public:
     ArchiveAdder(const ZipCommand& command, ZipHandle& zip, std::ostream& err) : Command(command), Zip(zip), Err(err) {
         const MemberIndex index(Zip.Get());
-        for (const IndexedMember& member : index.All())
-            Members[member.Folded].push_back(member.Index);
+        for (std::size_t k = 0; k < index.All().size(); ++k)
+            Members[index.Folded(k)].push_back(index.All()[k].Index);
     }
 
     void Add(SourceFile& source) {

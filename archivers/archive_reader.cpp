@@ -213,6 +213,8 @@ bool ArchiveReader::ReadDirectory(std::string& problem) {
         member.Index = Members.size();
         member.Name.assign(reinterpret_cast<const char*>(entry + CentralHeaderSize), nameLength);
         TakeUnicodeName(FindExtra(extra, extraLength, 0x7075), member.Name);
+        // A name ends at its first NUL byte, as the zip library's C strings end.
+        member.Name.erase(std::min(member.Name.find('\0'), member.Name.size()));
         const auto host = static_cast<unsigned>(entry[5]);
         member.BackslashSeparates = BackslashSeparates(host);
         const auto mode = static_cast<unsigned>(Little(entry + 38, 4) >> 16);

@@ -374,7 +374,7 @@ std::vector<const Member*> ChooseMembers(const MemberIndex& index,
             }
             bool any = false;
             for (std::size_t k = 0; k < all.size(); ++k) {
-                if (MatchMemberPattern(foldedPattern, all[k].Folded)) {
+                if (MatchMemberPattern(foldedPattern, index.Folded(k))) {
                     chosen[k] = true;
                     any = true;
                 }

@@ -14,12 +14,13 @@ MemberIndex::MemberIndex(zip_t* zip) {
         zip_uint32_t attributes = 0;
         if (zip_file_get_external_attributes(zip, index, 0, &host, &attributes) != 0)
             host = ZIP_OPSYS_UNIX;
-        IndexedMember member{index, name, FoldMemberName(name), BackslashSeparates(host), 0};
+        IndexedMember member{index, name, BackslashSeparates(host), 0};
         const unsigned mode = attributes >> 16;
         const unsigned type = mode & 0170000u;
         if (host == ZIP_OPSYS_UNIX && (type == 0100000u || type == 0))
             member.ExecuteBits = mode & 0111u;
-        ByFoldedName[member.Folded].push_back(Members.size());
+        FoldedNames.push_back(FoldMemberName(member.Name));
+        ByFoldedName[FoldedNames.back()].push_back(Members.size());
         Members.push_back(std::move(member));
     }
 }
@@ -27,9 +28,10 @@ MemberIndex::MemberIndex(zip_t* zip) {
 MemberIndex::MemberIndex(std::vector<IndexedMember> members, bool byName) : Members(std::move(members)) {
     if (!byName)
         return;
+    FoldedNames.reserve(Members.size());
     for (std::size_t k = 0; k < Members.size(); ++k) {
-        Members[k].Folded = FoldMemberName(Members[k].Name);
-        ByFoldedName[Members[k].Folded].push_back(k);
+        FoldedNames.push_back(FoldMemberName(Members[k].Name));
+        ByFoldedName[FoldedNames.back()].push_back(k);
     }
 }
 

@@ -8,7 +8,6 @@
 struct IndexedMember {
     zip_uint64_t Index = 0;
     std::string Name;                 // the stored name, its bytes as they are
-    std::string Folded;               // the name case-folded, for comparing case-blind
     bool BackslashSeparates = false;  // made on a host whose names separate with backslashes
     unsigned ExecuteBits = 0;         // of a regular file made on Unix: its mode's 0111 bits
 };
@@ -20,15 +19,19 @@ public:
     explicit MemberIndex(zip_t* zip);
     // Members read without the zip library (Index their place in the
     // central directory). Only with byName are their names folded and
-    // indexed, for Named and for matching patterns against Folded.
+    // indexed, for Named and Folded.
     MemberIndex(std::vector<IndexedMember> members, bool byName);
 
     const std::vector<IndexedMember>& All() const { return Members; }
+    // The name of All()[position] case-folded, for comparing case-blind.
+    const std::string& Folded(std::size_t position) const { return FoldedNames[position]; }
     // The positions in All() of the members whose folded name is folded
     // (several in an archive that holds one name in two cases); empty when none.
     const std::vector<std::size_t>& Named(const std::string& folded) const;
 
 private:
     std::vector<IndexedMember> Members;
+    // Kept apart: a run that folds no names keeps no room for them.
+    std::vector<std::string> FoldedNames;
     std::unordered_map<std::string, std::vector<std::size_t>> ByFoldedName;
 };
