@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "archiver_test_helpers.h"
+#include "tests/support/zip_forge.h"
+#include "tests/support/zip_records.h"
 
 namespace {
 
@@ -282,6 +284,32 @@ TEST_F(PkunzipTest, AMemberThatInflatesPastItsSizeStopsThereAndLeavesNoFile) {
     EXPECT_EQ(run.Status, 4) << run.Err;
     EXPECT_NE(run.Err.find("cannot extract big.txt: "), std::string::npos) << run.Err;
     EXPECT_EQ(ListTree(Dir / "dest"), std::vector<std::string>{});
+}
+
+TEST_F(PkunzipTest, AUnicodePathFieldNamesTheFileWhileItMatchesTheStoredName) {
+    // Info-ZIP's field: version 1, the CRC-32 of the stored name, the name in UTF-8.
+    const std::string unicode = "\xc3\xbcn\xc3\xaf.txt";
+    std::string bytes;
+    std::string directory;
+    const std::pair<std::string, std::uint32_t> members[] = {{"plain.txt", ZipCrc32("plain.txt")},
+                                                             {"stale.txt", ZipCrc32("another name")}};
+    for (const auto& [name, crc] : members) {
+        const ForgedMember member{name, "data of " + name + "\n", "", ForgedMember{}.DosStamp};
+        const std::string extra =
+            Le16(0x7075) + Le16(static_cast<unsigned>(5 + unicode.size())) + std::string(1, '\1') + Le32(crc) + unicode;
+        std::string central = CentralRecord(member, static_cast<std::uint32_t>(bytes.size()));
+        Patch16(central, 30, static_cast<unsigned>(extra.size()));
+        central.insert(46 + name.size(), extra);
+        bytes += LocalRecord(member);
+        directory += central;
+    }
+    WriteFile(Dir / "arc.zip",
+              bytes + directory +
+                  EndRecord(2, static_cast<std::uint32_t>(directory.size()), static_cast<std::uint32_t>(bytes.size())));
+    RunResult run = Pkunzip({"arc.zip", "dest"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(ListTree(Dir / "dest"), (std::vector<std::string>{"stale.txt", unicode}));
+    EXPECT_EQ(ReadFile(Dir / ("dest/" + unicode)), "data of plain.txt\n");
 }
 
 TEST_F(PkunzipTest, ControlCharactersInNamesAreShownEscaped) {
