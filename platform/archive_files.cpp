@@ -242,7 +242,8 @@ TargetDirectory::~TargetDirectory() {
     CloseQuietly(Fd);
 }
 
-TargetDirectory::TargetDirectory(TargetDirectory&& other) noexcept : Fd(other.Fd), NameState(other.NameState) {
+TargetDirectory::TargetDirectory(TargetDirectory&& other) noexcept
+    : Fd(other.Fd), NameState(other.NameState), EmptyPathRefused(other.EmptyPathRefused) {
     other.Fd = -1;
 }
 
@@ -251,6 +252,7 @@ TargetDirectory& TargetDirectory::operator=(TargetDirectory&& other) noexcept {
         CloseQuietly(Fd);
         Fd = other.Fd;
         NameState = other.NameState;
+        EmptyPathRefused = other.EmptyPathRefused;
         other.Fd = -1;
     }
     return *this;
@@ -279,6 +281,7 @@ int TargetDirectory::EnterSubdirectory(const std::string& name, bool create, Tar
     CloseQuietly(child.Fd);
     child.Fd = fd;
     child.NameState = NextNameBits();
+    child.EmptyPathRefused = EmptyPathRefused;
     return 0;
 }
 
@@ -352,34 +355,30 @@ int TargetDirectory::CreateAnonymousFile(OutputFile& file, unsigned executeBits)
     return 0;
 }
 
-namespace {
-
-// linkat of a descriptor: through /proc (any user), else AT_EMPTY_PATH
-// (which older kernels allow only to privileged users). Never replaces.
-int LinkDescriptor(int fd, int directory, const char* name) {
+int TargetDirectory::LinkDescriptor(int fd, const char* name) const {
+    // AT_EMPTY_PATH spares the walk through /proc, but older kernels allow
+    // it only to privileged users (ENOENT): then /proc, from then on.
+    if (!EmptyPathRefused) {
+        if (linkat(fd, "", Fd, name, AT_EMPTY_PATH) == 0)
+            return 0;
+        if (errno != ENOENT && errno != EPERM)
+            return errno;
+        EmptyPathRefused = true;
+    }
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (linkat(AT_FDCWD, self.c_str(), directory, name, AT_SYMLINK_FOLLOW) == 0)
-        return 0;
-    const int viaProc = errno;
-    if (viaProc != ENOENT)
-        return viaProc;
-    if (linkat(fd, "", directory, name, AT_EMPTY_PATH) == 0)
-        return 0;
-    return errno == ENOENT || errno == EPERM ? viaProc : errno;
+    return linkat(AT_FDCWD, self.c_str(), Fd, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
-
-}  // namespace
 
 int TargetDirectory::LinkIntoPlace(const OutputFile& file, const std::string& finalName) const {
     if (!IsPlainEntryName(finalName))
         return EINVAL;
-    return LinkDescriptor(file.Fd, Fd, finalName.c_str());
+    return LinkDescriptor(file.Fd, finalName.c_str());
 }
 
 int TargetDirectory::LinkUnderTemporaryName(const OutputFile& file, std::string& tempName) const {
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = TemporaryName();
-        const int result = LinkDescriptor(file.Fd, Fd, name.c_str());
+        const int result = LinkDescriptor(file.Fd, name.c_str());
         if (result == 0) {
             tempName = name;
             return 0;

@@ -137,4 +137,7 @@ private:
     mutable std::uint64_t NameState = 0;
     std::uint64_t NextNameBits() const;
     std::string TemporaryName() const;
+    // linkat of a descriptor to name; never replaces.
+    [[nodiscard]] int LinkDescriptor(int fd, const char* name) const;
+    mutable bool EmptyPathRefused = false;  // this kernel wants the /proc way
 };

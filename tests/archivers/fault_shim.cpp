@@ -3,7 +3,8 @@
 // cannot bring about with real files (root may change any file's date).
 // ARCHIVER_FAIL is a list of "call" or "call:prefix" words separated by
 // ","; with a prefix only names beginning with it fail. "tmpfile" makes
-// every open of a file without a name fail as on a file system without them.
+// every open of a file without a name fail as on a file system without them,
+// "emptypath" every linkat with AT_EMPTY_PATH.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -66,6 +67,10 @@ extern "C" int utimensat(int dirfd, const char* path, const struct timespec time
 extern "C" int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
     if (Fails("linkat", to)) {
         errno = EEXIST;
+        return -1;
+    }
+    if ((flags & AT_EMPTY_PATH) != 0 && Fails("emptypath", nullptr)) {
+        errno = ENOENT;  // as older kernels refuse it to unprivileged users
         return -1;
     }
     return Real<int (*)(int, const char*, int, const char*, int)>("linkat")(fromDir, from, toDir, to, flags);

@@ -69,6 +69,16 @@ TEST(InjectedFailure, ATemporaryFileThatCannotBeRemovedIsReported) {
     EXPECT_EQ(left[1], "good.txt");
 }
 
+TEST(InjectedFailure, AKernelThatRefusesEmptyPathLinksLinksThroughProc) {
+    ScratchDir dir;
+    MakeRawArchive(dir / "arc.zip", {{"a.txt", "a"}, {"sub/b.txt", "b"}});
+    RunResult run = RunFailing(dir.Path(), "emptypath", {PkunzipPath(), "-d", "arc.zip", "out/"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(ReadFile(dir / "out/a.txt"), "a");
+    EXPECT_EQ(ReadFile(dir / "out/sub/b.txt"), "b");
+    EXPECT_EQ(NamesIn(dir / "out"), (std::vector<std::string>{"a.txt", "sub"}));
+}
+
 TEST(InjectedFailure, AFileThatTakesTheNameWhileTheMemberIsWrittenStaysWithoutO) {
     // The link into place finds the name taken, as when another program
     // makes the file after pkunzip looked.
