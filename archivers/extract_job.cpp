@@ -251,6 +251,13 @@ private:
             if (Command.HasPassword)
                 zip_set_default_password(Zip.Get(), Command.Password.c_str());
         }
+        // The library reads the directory on its own: it must see this
+        // member at this index, or another member's bytes would be written.
+        const char* name = zip_get_name(Zip.Get(), member.Index, ZIP_FL_ENC_RAW);
+        if (name == nullptr || member.Name != name) {
+            Problem(ArchiverExit::BadArchive, "cannot extract " + member.Name + ": " + ZipErrorText(ZIP_ER_INCONS));
+            return false;
+        }
         zip_file_t* file = OpenMember(member);
         if (file == nullptr)
             return false;
