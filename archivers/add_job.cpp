@@ -9,6 +9,7 @@
 #include "archivers/archive_date.h"
 #include "archivers/comment_input.h"
 #include "archivers/exit_codes.h"
+#include "archivers/file_source.h"
 #include "archivers/gathered_names.h"
 #include "archivers/job_failure.h"
 #include "archivers/list_file.h"
@@ -26,9 +27,8 @@ namespace {
 const char* const Program = "pkzip";
 
 struct SourceFile {
-    std::string Path;
+    CheckedFile Input;  // as it was checked, before the archive was written
     std::string MemberName;
-    FileState State;  // when it was checked, before the archive was written
     std::string Comment;
     bool Replaced = false;
 };
@@ -41,21 +41,33 @@ std::string ReadProblemText(int err) {
     return SystemErrorText(err);
 }
 
+// The listed name resolved as ResolveListedName does and checked. A line
+// that is a readable file's name is that file: it is not looked up twice.
+int CheckListedName(const std::string& line, SourceFile& source) {
+    source.MemberName = LastComponent(line);
+    if (!source.MemberName.empty() && CheckReadableFile(line, source.Input.State, source.Input.Mode) == 0) {
+        source.Input.Path = line;
+        return 0;
+    }
+    bool found = false;
+    source.Input.Path = ResolveListedName(line, NamesExistingFile, found);
+    source.MemberName = LastComponent(source.Input.Path);
+    return source.MemberName.empty() ? EISDIR
+                                     : CheckReadableFile(source.Input.Path, source.Input.State, source.Input.Mode);
+}
+
 // Every source must exist and be readable before anything changes.
 std::vector<SourceFile> CheckSources(const ZipCommand& command, std::ostream& err) {
-    std::vector<SourceFile> sources;
+    const std::vector<std::string> lines = GatherNames(command.ListFiles, command.Names, Program, err);
+    std::vector<SourceFile> sources(lines.size());
     bool allReadable = true;
-    for (const std::string& line : GatherNames(command.ListFiles, command.Names, Program, err)) {
-        bool found = false;
-        SourceFile source;
-        source.Path = ResolveListedName(line, NamesExistingFile, found);
-        source.MemberName = LastComponent(source.Path);
-        int result = source.MemberName.empty() ? EISDIR : CheckReadableFile(source.Path, source.State);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        SourceFile& source = sources[k];
+        const int result = CheckListedName(lines[k], source);
         if (result != 0) {
-            ReportProblem(err, Program, "cannot read " + source.Path + ": " + ReadProblemText(result));
+            ReportProblem(err, Program, "cannot read " + source.Input.Path + ": " + ReadProblemText(result));
             allReadable = false;
         }
-        sources.push_back(std::move(source));
     }
     if (!allReadable)
         FailJob(err, Program, ArchiverExit::MissingInput, "nothing changed in " + command.ArchiveName);
@@ -70,9 +82,9 @@ void SkipTheArchive(const std::string& archiveName, std::vector<SourceFile>& sou
     if (GetFileIdentity(archiveName, archive) != 0)
         return;  // not there yet, so it is none of the inputs
     std::erase_if(sources, [&](const SourceFile& source) {
-        if (!(source.State.Identity == archive))
+        if (!(source.Input.State.Identity == archive))
             return false;
-        ReportProblem(err, Program, "warning: " + source.Path + " is the archive itself; skipped");
+        ReportProblem(err, Program, "warning: " + source.Input.Path + " is the archive itself; skipped");
         return true;
     });
 }
@@ -91,7 +103,8 @@ void RefuseSharedMemberNames(const ZipCommand& command, const std::vector<Source
             earlier.MemberName == source.MemberName
                 ? source.MemberName
                 : "one member (" + earlier.MemberName + " and " + source.MemberName + " differ only in case)";
-        ReportProblem(err, Program, earlier.Path + " and " + source.Path + " would both be stored as " + as);
+        ReportProblem(err, Program,
+                      earlier.Input.Path + " and " + source.Input.Path + " would both be stored as " + as);
         shared = true;
     }
     if (shared)
@@ -138,22 +151,24 @@ public:
 
     void Add(SourceFile& source) {
         zip_t* zip = Zip.Get();
-        zip_source_t* data = zip_source_file(zip, source.Path.c_str(), 0, 0);
+        zip_source_t* data = MakeFileSource(zip, source.Input);
         if (data == nullptr)
-            Fail("cannot read " + source.Path);
+            Fail("cannot read " + source.Input.Path);
         const zip_flags_t encoding = EncodingFlag(source.MemberName);
         zip_uint64_t index = 0;
-        std::vector<zip_uint64_t>& same = Members[FoldMemberName(source.MemberName)];
-        if (same.empty()) {
+        // The inputs' member names differ (RefuseSharedMemberNames), so a
+        // new member needs no entry here: only the archive's old ones do.
+        const auto old = Members.empty() ? Members.end() : Members.find(FoldMemberName(source.MemberName));
+        if (old == Members.end()) {
             zip_int64_t added = zip_file_add(zip, source.MemberName.c_str(), data, encoding | ZIP_FL_OVERWRITE);
             if (added < 0) {
                 zip_source_free(data);
                 Fail("cannot add " + source.MemberName);
             }
             index = static_cast<zip_uint64_t>(added);
-            same.push_back(index);
             SetComment(index, source);
         } else {
+            std::vector<zip_uint64_t>& same = old->second;
             // A member of that name (any case) that was in the archive
             // before: the first one takes the new data and name in its
             // place; further ones of that name go.
@@ -182,7 +197,7 @@ public:
             }
             source.Replaced = true;
         }
-        int result = zip_file_set_mtime(zip, index, static_cast<time_t>(source.State.ModifiedSeconds), 0);
+        int result = zip_file_set_mtime(zip, index, static_cast<time_t>(source.Input.State.ModifiedSeconds), 0);
         if (result == 0)
             SetCompression(zip, index, Command.Compression, result);
         if (result == 0 && Command.Encrypt)
@@ -263,7 +278,7 @@ int RunAddJob(const ZipCommand& command, std::istream& commentInput, std::ostrea
     if (command.MoveFiles) {
         std::vector<MovedSource> moved;
         for (const SourceFile& source : sources)
-            moved.push_back({source.Path, source.State});
+            moved.push_back({source.Input.Path, source.Input.State});
         HostMoveSteps steps;
         const int removeStatus = RemoveMovedSources(archivePath, moved, steps, err);
         if (removeStatus != ArchiverExit::Success)

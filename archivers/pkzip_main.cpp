@@ -13,10 +13,10 @@
 
 int main(int argc, char** argv) {
     KeepFreedMemoryForReuse();
-    const std::vector<std::string> args(argv + 1, argv + argc);
     ZipCommand command;
     std::string problem;
-    if (!ParseZipArguments(args, command, problem)) {
+    // The words are copied into command; a copy of them all is not kept.
+    if (!ParseZipArguments(std::vector<std::string>(argv + 1, argv + argc), command, problem)) {
         ReportProblem(std::cerr, "pkzip", problem);
         std::cerr << "Usage: pkzip [options] zipfile [@listfile] [names...]  (pkzip --help tells more)\n";
         return ArchiverExit::UsageError;

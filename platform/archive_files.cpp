@@ -101,6 +101,11 @@ int FollowSymlinks(const std::string& path, std::string& target) {
 }
 
 int CheckReadableFile(const std::string& path, FileState& state) {
+    unsigned mode = 0;
+    return CheckReadableFile(path, state, mode);
+}
+
+int CheckReadableFile(const std::string& path, FileState& state, unsigned& mode) {
     // O_NONBLOCK: a FIFO must not stall the check.
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
@@ -115,6 +120,7 @@ int CheckReadableFile(const std::string& path, FileState& state) {
         result = EINVAL;
     } else {
         state = StateOf(info);
+        mode = static_cast<unsigned>(info.st_mode);
     }
     close(fd);
     return result;

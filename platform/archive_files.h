@@ -32,6 +32,8 @@ struct FileState {
 // Opens path for reading (a symlink is followed) and checks that it is a
 // regular file; state receives what its status says.
 [[nodiscard]] int CheckReadableFile(const std::string& path, FileState& state);
+// The same; mode receives the file's type and permission bits (st_mode).
+[[nodiscard]] int CheckReadableFile(const std::string& path, FileState& state, unsigned& mode);
 
 // The file that path leads to when it is a symlink (a chain of them
 // followed; relative targets taken from the link's directory): the name to

@@ -100,6 +100,34 @@ TEST_F(PkzipTest, CommentsFromInputWithPaddedListNames) {
     EXPECT_EQ(ReadFile(out / "caf\xc3\xa9.txt"), "menu\n");
 }
 
+// The mode checked before writing travels with each member, as Info-ZIP
+// shows it: the permission bits, and the DOS read-only flag for a file its
+// owner cannot write.
+TEST_F(PkzipTest, EachMemberKeepsItsFileMode) {
+    WriteFile(Dir / "run.sh", "echo hi\n");
+    WriteFile(Dir / "private.txt", "mine\n");
+    WriteFile(Dir / "fixed.txt", "read only\n");
+    ASSERT_EQ(chmod((Dir / "run.sh").c_str(), 0755), 0);
+    ASSERT_EQ(chmod((Dir / "private.txt").c_str(), 0600), 0);
+    ASSERT_EQ(chmod((Dir / "fixed.txt").c_str(), 0444), 0);
+    ASSERT_EQ(symlink("run.sh", (Dir / "link.sh").c_str()), 0);
+
+    RunResult run = Pkzip({"arc.zip", "run.sh", "private.txt", "fixed.txt", "link.sh"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    RunResult info = Tool({"env", "LC_ALL=C", "zipinfo", "-v", "arc.zip"});
+    const std::regex attribute(
+        "Unix file attributes \\(([0-7]+) octal\\)[^\n]*\n *MS-DOS file attributes \\(([0-9a-f]+) hex\\)");
+    std::vector<std::string> found;
+    for (auto at = std::sregex_iterator(info.Out.begin(), info.Out.end(), attribute); at != std::sregex_iterator();
+         ++at)
+        found.push_back((*at)[1].str() + " " + (*at)[2].str());
+    EXPECT_EQ(found, (std::vector<std::string>{"100755 00", "100600 00", "100444 01", "100755 00"})) << info.Out;
+
+    ScratchDir out;
+    ASSERT_EQ(RunIn(out.Path(), {"unzip", "-q", Dir / "arc.zip"}).Status, 0);
+    EXPECT_EQ(ReadFile(out / "link.sh"), "echo hi\n");
+}
+
 TEST_F(PkzipTest, Utf8FlagSetForUtf8NameAndComment) {
     WriteFile(Dir / "\xc3\xa4pfel.txt", "apples\n");
     RunResult run = Pkzip({"-ac", "arc.zip", "\xc3\xa4pfel.txt"}, "\xc3\x84pfel und Birnen\n");
