@@ -1,6 +1,7 @@
 #include "services/description_file.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -388,6 +389,18 @@ TEST(DescriptionFile, DescriptionFilePathFindsAnyCase) {
     EXPECT_EQ(DescriptionFilePath(temp.Path()), temp.Path() + "descript.ion");
     temp.Write("DESCRIPT.ION", "a.b c\r\n");
     EXPECT_EQ(DescriptionFilePath(temp.Path()), temp.Path() + "DESCRIPT.ION");
+}
+
+TEST(DescriptionFile, DescriptionFilePathTakesRegularFilesOnly) {
+    ScratchDir temp;
+    std::filesystem::create_directory(temp.Path() + "Descript.ION");
+    temp.Write("target.txt", "a.b c\r\n");
+    std::filesystem::create_symlink("missing.txt", temp.Path() + "descript.ion");
+    EXPECT_EQ(DescriptionFilePath(temp.Path()), temp.Path() + "DESCRIPT.ION");
+    // A symlink to a regular file counts; the directory still does not.
+    std::filesystem::remove(temp.Path() + "descript.ion");
+    std::filesystem::create_symlink("target.txt", temp.Path() + "descript.ion");
+    EXPECT_EQ(DescriptionFilePath(temp.Path()), temp.Path() + "descript.ion");
 }
 
 }  // namespace
