@@ -41,19 +41,29 @@ std::string ReadProblemText(int err) {
     return SystemErrorText(err);
 }
 
-// The listed name resolved as ResolveListedName does and checked. A line
-// that is a readable file's name is that file: it is not looked up twice.
+// Opening failed with err because the name leads nowhere: a lookup of the
+// name would fail the same way.
+bool LeadsNowhere(int err) {
+    return err == ENOENT || err == ENOTDIR || err == ELOOP || err == ENAMETOOLONG;
+}
+
+int CheckAs(const std::string& path, SourceFile& source) {
+    source.Input.Path = path;
+    source.MemberName = LastComponent(path);
+    return source.MemberName.empty() ? EISDIR : CheckReadableFile(path, source.Input.State, source.Input.Mode);
+}
+
+// The listed name as ResolveListedName resolves it, checked; the check's own
+// open tells whether the line names anything, so a name is looked up once.
 int CheckListedName(const std::string& line, SourceFile& source) {
-    source.MemberName = LastComponent(line);
-    if (!source.MemberName.empty() && CheckReadableFile(line, source.Input.State, source.Input.Mode) == 0) {
-        source.Input.Path = line;
-        return 0;
-    }
-    bool found = false;
-    source.Input.Path = ResolveListedName(line, NamesExistingFile, found);
-    source.MemberName = LastComponent(source.Input.Path);
-    return source.MemberName.empty() ? EISDIR
-                                     : CheckReadableFile(source.Input.Path, source.Input.State, source.Input.Mode);
+    const int result = CheckAs(line, source);
+    // Only a line that names nothing is tried without its trailing blanks.
+    if (result == 0 || (!LeadsNowhere(result) && NamesExistingFile(line)))
+        return result;
+    const std::string trimmed = WithoutTrailingBlanks(line);
+    if (trimmed == line || trimmed.empty())
+        return result;
+    return CheckAs(trimmed, source);
 }
 
 // Every source must exist and be readable before anything changes.

@@ -128,6 +128,27 @@ TEST_F(PkzipTest, EachMemberKeepsItsFileMode) {
     EXPECT_EQ(ReadFile(out / "link.sh"), "echo hi\n");
 }
 
+// A list line names the file it spells, blanks and all, when there is one;
+// else the file without the trailing blanks; else it is a missing input.
+TEST_F(PkzipTest, AListLineIsTriedWithoutItsTrailingBlanksOnlyWhenItNamesNothing) {
+    WriteFile(Dir / "pad.txt   ", "blanks kept\n");
+    WriteFile(Dir / "pad.txt", "blanks dropped\n");
+    WriteFile(Dir / "only.txt", "only\n");
+    WriteFile(Dir / "list", "pad.txt   \r\nonly.txt    \r\n");
+    RunResult run = Pkzip({"arc.zip", "@" + Dir / "list"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::vector<CentralEntry> entries = ReadCentralDirectory(Dir / "arc.zip");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].Name, "pad.txt   ");
+    EXPECT_EQ(entries[1].Name, "only.txt");
+
+    WriteFile(Dir / "list2", "gone.txt  \r\nonly.txt  \r\n");
+    run = Pkzip({"arc.zip", "@" + Dir / "list2"});
+    EXPECT_EQ(run.Status, 3);
+    EXPECT_NE(run.Err.find("cannot read gone.txt: No such file or directory"), std::string::npos) << run.Err;
+    EXPECT_EQ(ReadCentralDirectory(Dir / "arc.zip").size(), 2u);
+}
+
 TEST_F(PkzipTest, Utf8FlagSetForUtf8NameAndComment) {
     WriteFile(Dir / "\xc3\xa4pfel.txt", "apples\n");
     RunResult run = Pkzip({"-ac", "arc.zip", "\xc3\xa4pfel.txt"}, "\xc3\x84pfel und Birnen\n");
