@@ -217,8 +217,9 @@ public:
     }
 
 private:
-    // Without -c a member keeps the comment it had.
-    void SetComment(zip_uint64_t index, const SourceFile& source) {
+    // Without -c a member keeps the comment it had. libzip keeps a copy of
+    // the comment, so ours goes at once.
+    void SetComment(zip_uint64_t index, SourceFile& source) {
         if (!Command.CommentsFromInput)
             return;
         if (source.Comment.size() > 0xFFFF)
@@ -226,6 +227,7 @@ private:
         if (zip_file_set_comment(Zip.Get(), index, source.Comment.data(),
                                  static_cast<zip_uint16_t>(source.Comment.size()), EncodingFlag(source.Comment)) != 0)
             Fail("cannot set the comment of " + source.MemberName);
+        std::string().swap(source.Comment);
     }
 
     [[noreturn]] void Fail(const std::string& what) {
