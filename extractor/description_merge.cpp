@@ -34,7 +34,9 @@ std::string WholeDescription(const DescriptionLine& line, const KnownName& known
 class Update {
 public:
     Update(const std::string& targetDir, DescriptionMerge& merge, const DescriptionFaultHook& fault)
-        : Dir(WithTrailingSlash(targetDir)), Merge(merge), Fault(fault), OldPath(DescriptionFilePath(Dir)) {}
+        : Dir(WithTrailingSlash(targetDir)), Merge(merge), Fault(fault), OldPath(DescriptionFilePath(Dir)) {
+        DirOpen = Listing.Open(Dir) == DosCode::Success;
+    }
 
     DescriptionUpdateResult Run(const std::vector<ExtractedMember>& members,
                                 const std::vector<DescriptionSource>& longDescriptions) {
@@ -63,9 +65,18 @@ public:
 private:
     // A member counts only when pkunzip really wrote it: a refused or
     // skipped member must not get a line.
+    // The status is read relative to the open directory: no walk of its path per member.
     bool IsExtracted(const ExtractedMember& member) const {
-        std::uint64_t size = 0;
-        return IsPlainName(member.Name) && RegularFileSize(Dir + member.Name, size) && size == member.Size;
+        if (!IsPlainName(member.Name))
+            return false;
+        if (!DirOpen) {
+            std::uint64_t size = 0;
+            return RegularFileSize(Dir + member.Name, size) && size == member.Size;
+        }
+        DirectoryEntry entry;
+        int code = 0;
+        return Listing.StatusOf(member.Name, entry, code) == DirectoryListing::Kind::Regular &&
+               entry.Size == member.Size;
     }
 
     bool IsOldFile(std::size_t source) const { return source == OldSource; }
@@ -243,6 +254,8 @@ private:
     DescriptionMerge& Merge;
     const DescriptionFaultHook& Fault;
     const std::string OldPath;
+    DirectoryListing Listing;
+    bool DirOpen = false;
     const KnownName Known = [this](const std::string& name) { return IsKnownName(name); };
     std::vector<DescriptionSource> Sources;
     std::size_t OldSource = NoSource;
