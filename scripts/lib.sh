@@ -1,6 +1,6 @@
 # Shared by the README's commands.
 
-packages=(cmake g++ ninja-build pkg-config libncurses-dev libzip-dev googletest
+packages=(cmake g++ ninja-build pkg-config libncurses-dev libzip-dev zlib1g-dev googletest
           libgtest-dev libgmock-dev libbenchmark-dev zip unzip tmux locales
           clang-format git)
 
