@@ -22,13 +22,19 @@ std::string ExtensionOf(const std::string& name) {
     return CutChars(name.substr(dot + 1), 3);
 }
 
+// The pictures of the date and time columns, and the last texts made from
+// them: files written together share their date, often their time too.
 struct EntryPictures {
     std::string Date;
     std::string Time;
+    int LastDay = -1;
+    std::string LastDateText;
+    std::int32_t LastTime = -1;
+    std::string LastTimeText;
 };
 
 FileEntry MakeEntry(const DirectoryEntry& file,
-                    const EntryPictures& pictures,
+                    EntryPictures& pictures,
                     const PictureSeparators& separators,
                     bool marked) {
     const DosDateTime stamp = LocalDateTime(file.ModifiedTime);
@@ -36,10 +42,21 @@ FileEntry MakeEntry(const DirectoryEntry& file,
     entry.Name = file.Name;
     entry.Ext = ExtensionOf(file.Name);
     entry.Size = PadLeft(std::to_string(file.Size), 9);
-    entry.Date = CutChars("  " + DateText(pictures.Date, stamp.Day, stamp.Month, stamp.Year, separators), 10);
-    std::string time = TimeText(pictures.Time, TimeFromHMS(stamp.Hour, stamp.Minute, stamp.Second), separators);
-    BlankMorningMark(time);
-    entry.Time = CutChars(" " + time + " ", 8);
+    const int day = (stamp.Year * 13 + stamp.Month) * 32 + stamp.Day;
+    if (day != pictures.LastDay) {
+        pictures.LastDay = day;
+        pictures.LastDateText =
+            CutChars("  " + DateText(pictures.Date, stamp.Day, stamp.Month, stamp.Year, separators), 10);
+    }
+    entry.Date = pictures.LastDateText;
+    const std::int32_t time = TimeFromHMS(stamp.Hour, stamp.Minute, stamp.Second);
+    if (time != pictures.LastTime) {
+        pictures.LastTime = time;
+        std::string text = TimeText(pictures.Time, time, separators);
+        BlankMorningMark(text);
+        pictures.LastTimeText = CutChars(" " + text + " ", 8);
+    }
+    entry.Time = pictures.LastTimeText;
     entry.Marked = marked;
     return entry;
 }
@@ -81,6 +98,35 @@ MaskSet MaskSetOf(const std::vector<std::string>& texts, const DirectoryListing&
 template <typename Before>
 void SortRows(std::vector<std::size_t>& rows, const std::vector<FileEntry>& entries, Before before) {
     std::sort(rows.begin(), rows.end(), [&](std::size_t a, std::size_t b) { return before(entries[a], entries[b]); });
+}
+
+// The first eight bytes of a key as a number: numbers compare as the keys'
+// beginnings do (bytes unsigned, a shorter key padded with zeros).
+std::uint64_t KeyPrefix(const std::string& key) {
+    std::uint64_t prefix = 0;
+    for (std::size_t at = 0; at < 8; ++at)
+        prefix = (prefix << 8) | (at < key.size() ? static_cast<unsigned char>(key[at]) : 0u);
+    return prefix;
+}
+
+// By name, each entry's key is read once: rows whose keys begin alike are
+// the only ones compared whole.
+void SortRowsByKey(std::vector<std::size_t>& rows, const std::vector<FileEntry>& entries) {
+    struct KeyedRow {
+        std::uint64_t Prefix;
+        std::size_t Row;
+    };
+    std::vector<KeyedRow> keyed;
+    keyed.reserve(rows.size());
+    for (const std::size_t row : rows)
+        keyed.push_back({KeyPrefix(entries[row].Key), row});
+    std::sort(keyed.begin(), keyed.end(), [&](const KeyedRow& a, const KeyedRow& b) {
+        if (a.Prefix != b.Prefix)
+            return a.Prefix < b.Prefix;
+        return entries[a.Row].Key < entries[b.Row].Key;
+    });
+    for (std::size_t at = 0; at < rows.size(); ++at)
+        rows[at] = keyed[at].Row;
 }
 
 }  // namespace
@@ -176,7 +222,7 @@ void FileList::SortFileList(SortOrderValue order) {
             return a.AField > b.AField || (a.AField == b.AField && a.Key < b.Key);
         });
     default:
-        return SortRows(Rows, Entries, [](const FileEntry& a, const FileEntry& b) { return a.Key < b.Key; });
+        return SortRowsByKey(Rows, Entries);
     }
 }
 

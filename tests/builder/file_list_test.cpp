@@ -299,6 +299,19 @@ TEST_F(FileListTest, SortOrders) {
     EXPECT_EQ(list->GetRow(4).Order, 65535);
 }
 
+TEST_F(FileListTest, ByNameComparesWholeKeysPastALongCommonBeginning) {
+    // Keys alike in their first eight bytes, a key that is the beginning of
+    // another, letter case, and a byte above 127 (compared unsigned).
+    for (const char* name : {"report-2024.txt", "Report-2022.TXT", "\xC3\xA9t\xC3\xA9.txt", "report-2023.txt", "rep",
+                             "report-20", "zz", "report-2"})
+        File(name);
+    const auto list = Build();
+    list->SortFileList(SortOrderValue::ByName);
+    EXPECT_EQ(Names(*list),
+              (std::vector<std::string>{"rep", "report-2", "report-20", "Report-2022.TXT", "report-2023.txt",
+                                        "report-2024.txt", "zz", "\xC3\xA9t\xC3\xA9.txt"}));
+}
+
 TEST_F(FileListTest, AtMost65535Files) {
     char name[16];
     for (unsigned k = 0; k < MaxListedFiles; ++k) {
