@@ -276,7 +276,9 @@ int RunAddJob(const ZipCommand& command, std::istream& commentInput, std::ostrea
     zipError = zip.Close(problem);
     if (zipError != 0)
         FailJob(err, Program, ExitCodeForZipError(zipError),
-                "cannot write " + command.ArchiveName + ": " + problem + "; the archive is unchanged");
+                "cannot write " + command.ArchiveName + ": " + problem +
+                    (zip.ArchiveReplaced() ? "; the new archive is in place, but a power cut may still undo it"
+                                           : "; the archive is unchanged"));
 
     for (const SourceFile& source : sources)
         out << (source.Replaced ? "  updating: " : "    adding: ") << ShownText(source.MemberName) << '\n';

@@ -72,7 +72,9 @@ int RunDeleteJob(const ZipCommand& command, std::ostream& out, std::ostream& err
     zipError = zip.Close(problem);
     if (zipError != 0)
         FailJob(err, Program, ExitCodeForZipError(zipError),
-                "cannot write " + command.ArchiveName + ": " + problem + "; the archive is unchanged");
+                "cannot write " + command.ArchiveName + ": " + problem +
+                    (zip.ArchiveReplaced() ? "; the new archive is in place, but a power cut may still undo it"
+                                           : "; the archive is unchanged"));
 
     for (const std::string& name : deletedNames)
         out << "  deleting: " << ShownText(name) << '\n';

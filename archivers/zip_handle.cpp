@@ -1,5 +1,6 @@
 #include "archivers/zip_handle.h"
 
+#include "archivers/archive_file_source.h"
 #include "archivers/exit_codes.h"
 #include "platform/signal_hold.h"
 
@@ -10,7 +11,22 @@ ZipHandle::~ZipHandle() {
 
 int ZipHandle::Open(const std::string& path, int flags, std::string& problem) {
     int zipError = 0;
-    Zip = zip_open(path.c_str(), flags, &zipError);
+    if ((flags & ZIP_RDONLY) != 0) {
+        Zip = zip_open(path.c_str(), flags, &zipError);
+    } else {
+        // Our own source, so that the new archive is on the disk before it
+        // replaces the old one.
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t* source = CreateArchiveFileSource(path, Replaced, &error);
+        if (source != nullptr) {
+            Zip = zip_open_from_source(source, flags, &error);
+            if (Zip == nullptr)
+                zip_source_free(source);
+        }
+        zipError = zip_error_code_zip(&error);
+        zip_error_fini(&error);
+    }
     if (Zip == nullptr) {
         problem = ZipErrorText(zipError);
         return zipError != 0 ? zipError : ZIP_ER_INTERNAL;
@@ -21,8 +37,8 @@ int ZipHandle::Open(const std::string& path, int flags, std::string& problem) {
 int ZipHandle::Close(std::string& problem) {
     int closed = 0;
     {
-        // libzip writes "archive.XXXXXX" and renames it over the archive; a
-        // signal in between would leave that file behind.
+        // The new archive is written as "archive.XXXXXX" and renamed over the
+        // archive; a signal in between would leave that file behind.
         const SignalHold hold;
         closed = zip_close(Zip);
     }

@@ -15,16 +15,20 @@ public:
     // receives the reason in words.
     [[nodiscard]] int Open(const std::string& path, int flags, std::string& problem);
     zip_t* Get() const { return Zip; }
-    // Writes the changes: libzip writes a temporary file beside the archive
-    // and renames it into place, with SIGINT, SIGTERM and SIGHUP held back
-    // meanwhile. An archive left without members is removed. On failure
-    // everything is discarded.
+    // Writes the changes: a temporary file beside the archive, forced onto
+    // the disk and renamed into place (the directory flushed after), with
+    // SIGINT, SIGTERM and SIGHUP held back meanwhile. An archive left without
+    // members is removed. On failure everything is discarded.
     [[nodiscard]] int Close(std::string& problem);
+    // After a failed Close: whether the new archive took the old one's place
+    // all the same (only flushing its directory failed).
+    bool ArchiveReplaced() const { return Replaced; }
     // The archive's last error (after a failed libzip call).
     [[nodiscard]] int LastError(std::string& problem) const;
 
 private:
     zip_t* Zip = nullptr;
+    bool Replaced = false;
 };
 
 // The text of a libzip error code (with errno where libzip uses one).

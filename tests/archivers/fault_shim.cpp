@@ -4,10 +4,12 @@
 // ARCHIVER_FAIL is a list of "call" or "call:prefix" words separated by
 // ","; with a prefix only names beginning with it fail. "tmpfile" makes
 // every open of a file without a name fail as on a file system without them,
-// "emptypath" every linkat with AT_EMPTY_PATH.
+// "emptypath" every linkat with AT_EMPTY_PATH; "fsync:prefix" matches the
+// last part of the synced file's name.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
@@ -47,6 +49,19 @@ Function Real(const char* call) {
 }
 
 }  // namespace
+
+extern "C" int fsync(int fd) {
+    char path[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = readlink(link.c_str(), path, sizeof path - 1);
+    path[length > 0 ? length : 0] = '\0';
+    const char* slash = std::strrchr(path, '/');
+    if (Fails("fsync", slash != nullptr ? slash + 1 : path)) {
+        errno = EIO;
+        return -1;
+    }
+    return Real<int (*)(int)>("fsync")(fd);
+}
 
 extern "C" int futimens(int fd, const struct timespec times[2]) {
     if (Fails("futimens", nullptr)) {

@@ -47,6 +47,40 @@ TEST(InjectedFailure, AnArchiveDateThatCannotBeSetIsAWarningWithItsOwnStatus) {
     EXPECT_EQ(ReadCentralDirectory(dir / "arc.zip").size(), 1u);
 }
 
+TEST(InjectedFailure, ANewArchiveThatCannotBeFlushedLeavesTheOldOne) {
+    ScratchDir dir;
+    WriteFile(dir / "a.txt", "a\n");
+    WriteFile(dir / "b.txt", std::string(100000, 'b'));
+    WriteFile(dir / "c.txt", "c\n");
+    ASSERT_EQ(RunIn(dir.Path(), {PkzipPath(), "arc.zip", "a.txt", "c.txt"}).Status, 0);
+    const std::string before = ReadFile(dir / "arc.zip");
+    // Added to, and members deleted: the temporary file's sync fails.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"arc.zip", "b.txt"}, std::vector<std::string>{"-d", "arc.zip", "a.txt"}}) {
+        std::vector<std::string> argv{PkzipPath()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        RunResult run = RunFailing(dir.Path(), "fsync:arc.zip.", argv);
+        EXPECT_EQ(run.Status, 6) << run.Err;
+        EXPECT_EQ(run.Err, "pkzip: cannot write arc.zip: Write error: Input/output error; the archive is unchanged\n");
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(ReadFile(dir / "arc.zip"), before);
+        EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"a.txt", "arc.zip", "b.txt", "c.txt"}));
+    }
+    // The directory's sync fails after the rename: the new archive is there,
+    // and the run says it may not last.
+    std::string directory = dir.Path();
+    while (directory.back() == '/')
+        directory.pop_back();
+    const std::string directoryName = directory.substr(directory.rfind('/') + 1);
+    RunResult late = RunFailing(dir.Path(), "fsync:" + directoryName, {PkzipPath(), "arc.zip", "b.txt"});
+    EXPECT_EQ(late.Status, 6);
+    EXPECT_EQ(late.Err,
+              "pkzip: cannot write arc.zip: Write error: Input/output error; the new archive is in place, but a power "
+              "cut may still undo it\n");
+    EXPECT_EQ(ReadCentralDirectory(dir / "arc.zip").size(), 3u);
+    EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"a.txt", "arc.zip", "b.txt", "c.txt"}));
+}
+
 TEST(InjectedFailure, ATemporaryFileThatCannotBeRemovedIsReported) {
     ScratchDir dir;
     MakeRawArchive(dir / "arc.zip", {{"bad.txt", std::string(1000, 'q')}, {"good.txt", "good"}});

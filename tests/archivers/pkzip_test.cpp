@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
+#include <sstream>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -241,36 +242,85 @@ TEST_F(PkzipTest, MoveSkipsTheArchiveAmongItsInputsUnderAnyName) {
     EXPECT_EQ(ReadFile(Dir / "arc.zip"), before);
 }
 
-TEST_F(PkzipTest, MoveFlushesTheArchiveAndItsDirectoryBeforeRemovingSources) {
+bool CanTrace() {
     ScratchDir trace;
-    if (std::system("command -v strace >/dev/null 2>&1") != 0 ||
-        RunIn(trace.Path(), {"strace", "-o", "/dev/null", "true"}).Status != 0)
+    return std::system("command -v strace >/dev/null 2>&1") == 0 &&
+           RunIn(trace.Path(), {"strace", "-o", "/dev/null", "true"}).Status == 0;
+}
+
+// The file work of pkzip run in dir with args, under strace: one word for
+// each sync, rename or removal that succeeded ("flush temporary", "rename",
+// "flush directory", "flush archive", "remove NAME").
+std::vector<std::string> TracedFileWork(const std::string& dir, const std::vector<std::string>& args) {
+    ScratchDir trace;
+    // LeakSanitizer cannot run under ptrace; the sanitizer build would fail at exit.
+    std::vector<std::string> argv{"env",
+                                  "ASAN_OPTIONS=detect_leaks=0",
+                                  "strace",
+                                  "-f",
+                                  "-y",
+                                  "-o",
+                                  trace / "calls",
+                                  "-e",
+                                  "trace=fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat",
+                                  PkzipPath()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const RunResult run = RunIn(dir, argv);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    char* real = realpath(dir.c_str(), nullptr);
+    const std::string realDir = real != nullptr ? real : dir;
+    free(real);
+    std::vector<std::string> work;
+    std::istringstream lines(ReadFile(trace / "calls"));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("= 0") == std::string::npos)
+            continue;
+        if (line.find("sync(") != std::string::npos) {
+            if (line.find("<" + realDir + "/arc.zip.") != std::string::npos)
+                work.push_back("flush temporary");
+            else if (line.find("<" + realDir + "/arc.zip>") != std::string::npos)
+                work.push_back("flush archive");
+            else if (line.find("<" + realDir + ">") != std::string::npos)
+                work.push_back("flush directory");
+            else
+                work.push_back(line);
+        } else if (line.find("rename") != std::string::npos && line.find("\"arc.zip\")") != std::string::npos) {
+            work.push_back("rename");
+        } else if (line.find("unlink") != std::string::npos) {
+            const std::size_t open = line.find('"');
+            work.push_back("remove " + line.substr(open + 1, line.find('"', open + 1) - open - 1));
+        }
+    }
+    return work;
+}
+
+TEST_F(PkzipTest, TheNewArchiveIsOnTheDiskBeforeItReplacesTheOldOne) {
+    if (!CanTrace())
         GTEST_SKIP() << "needs strace that may trace its child";
     WriteFile(Dir / "one.txt", "one\n");
-    // LeakSanitizer cannot run under ptrace; the sanitizer build would fail at exit.
-    RunResult run = Tool({"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-f", "-y", "-o", trace / "calls", "-e",
-                          "trace=fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat", PkzipPath(), "-m",
-                          "arc.zip", "one.txt"});
-    ASSERT_EQ(run.Status, 0) << run.Err;
-    EXPECT_FALSE(Exists(Dir / "one.txt"));
+    WriteFile(Dir / "two.txt", "two\n");
+    const std::vector<std::string> replaced{"flush temporary", "rename", "flush directory"};
+    // A new archive, members added and members deleted: one flush of the
+    // data, before the rename, and one of the directory after it.
+    EXPECT_EQ(TracedFileWork(Dir.Path(), {"arc.zip", "one.txt"}), replaced);
+    EXPECT_EQ(TracedFileWork(Dir.Path(), {"arc.zip", "two.txt"}), replaced);
+    EXPECT_EQ(TracedFileWork(Dir.Path(), {"-d", "arc.zip", "one.txt"}), replaced);
+    EXPECT_EQ(Tool({"unzip", "-tq", "arc.zip"}).Status, 0);
+    // The last member deleted: the archive goes.
+    EXPECT_EQ(TracedFileWork(Dir.Path(), {"-d", "arc.zip", "two.txt"}), std::vector<std::string>{"remove arc.zip"});
+    EXPECT_FALSE(Exists(Dir / "arc.zip"));
+}
 
-    const std::string calls = ReadFile(trace / "calls");
-    char* real = realpath(Dir.Path().c_str(), nullptr);
-    ASSERT_NE(real, nullptr);
-    const std::string dir = real;
-    free(real);
-    const std::size_t renamed = calls.find("\"arc.zip\")");
-    const std::size_t archiveFlushed = calls.find("sync(", renamed);
-    const std::size_t archiveName = calls.find("<" + dir + "/arc.zip>", archiveFlushed);
-    const std::size_t directoryFlushed = calls.find("sync(", archiveName);
-    const std::size_t directoryName = calls.find("<" + dir + ">", directoryFlushed);
-    const std::size_t removed = calls.find("one.txt", renamed);
-    ASSERT_NE(renamed, std::string::npos) << calls;
-    ASSERT_NE(removed, std::string::npos) << calls;
-    EXPECT_LT(archiveName, removed) << calls;
-    EXPECT_LT(directoryName, removed) << calls;
-    EXPECT_EQ(calls.substr(archiveFlushed, archiveName - archiveFlushed).find('\n'), std::string::npos) << calls;
-    EXPECT_EQ(calls.substr(directoryFlushed, directoryName - directoryFlushed).find('\n'), std::string::npos) << calls;
+TEST_F(PkzipTest, MoveFlushesTheArchiveAndItsDirectoryBeforeRemovingSources) {
+    if (!CanTrace())
+        GTEST_SKIP() << "needs strace that may trace its child";
+    WriteFile(Dir / "one.txt", "one\n");
+    const std::vector<std::string> work = TracedFileWork(Dir.Path(), {"-m", "arc.zip", "one.txt"});
+    EXPECT_FALSE(Exists(Dir / "one.txt"));
+    ASSERT_GE(work.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(work.begin(), work.begin() + 3),
+              (std::vector<std::string>{"flush temporary", "rename", "flush directory"}));
+    EXPECT_EQ(work.back(), "remove one.txt");
 }
 
 TEST_F(PkzipTest, UpdatingAnArchiveTwiceWithNewCommentsKeepsItWhole) {
