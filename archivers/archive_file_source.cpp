@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <new>
+#include <utility>
 
 #include "platform/archive_files.h"
 #include "platform/replacement_file.h"
@@ -141,9 +142,12 @@ zip_source_t* CreateArchiveFileSource(const std::string& path, bool& replaced, z
     file->Path = path;
     file->Replaced = &replaced;
     file->Reader = zip_source_file_create(path.c_str(), 0, -1, error);
-    if (file->Reader == nullptr) {
+    if (file->Reader == nullptr || NamesOtherThanRegularFile(path)) {
+        // A directory or device is refused by libzip's own source, which
+        // neither seeks nor writes it: with the same error as always.
+        zip_source_t* reader = std::exchange(file->Reader, nullptr);
         delete file;
-        return nullptr;
+        return reader;
     }
     zip_source_t* source = zip_source_function_create(Callback, file, error);
     if (source == nullptr)

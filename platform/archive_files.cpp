@@ -131,6 +131,11 @@ bool NamesExistingFile(const std::string& path) {
     return stat(path.c_str(), &info) == 0;
 }
 
+bool NamesOtherThanRegularFile(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
 int GetModifiedTime(const std::string& path, std::int64_t& modifiedTime) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0)

@@ -43,6 +43,8 @@ struct FileState {
 [[nodiscard]] int FollowSymlinks(const std::string& path, std::string& target);
 // Anything is there (a symlink counts only when its target exists).
 bool NamesExistingFile(const std::string& path);
+// Something other than a regular file is there (symlinks followed).
+bool NamesOtherThanRegularFile(const std::string& path);
 [[nodiscard]] int GetModifiedTime(const std::string& path, std::int64_t& modifiedTime);
 [[nodiscard]] int SetModifiedTime(const std::string& path, std::int64_t modifiedTime);
 [[nodiscard]] int RemovePlainFile(const std::string& path);

@@ -12,8 +12,10 @@
 namespace {
 
 // Large enough that a member's headers and a small member's data are
-// patched in memory; larger writes go to the file directly.
-constexpr std::size_t BufferCapacity = 256 * 1024;
+// patched in memory; larger writes go to the file directly. Below malloc's
+// mmap threshold: a larger buffer kept for the whole run made zlib's
+// per-member allocations map and unmap fresh pages, ten times the cost.
+constexpr std::size_t BufferCapacity = 64 * 1024;
 
 std::string RandomSuffix() {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
