@@ -8,19 +8,12 @@
 #include "archivers/exit_codes.h"
 #include "archivers/member_names.h"
 #include "archivers/member_path.h"
+#include "archivers/zip_records.h"
 
 namespace {
 
-constexpr std::uint32_t EndSignature = 0x06054b50;
-constexpr std::uint32_t Zip64LocatorSignature = 0x07064b50;
-constexpr std::uint32_t Zip64EndSignature = 0x06064b50;
-constexpr std::uint32_t CentralSignature = 0x02014b50;
-constexpr std::uint32_t LocalSignature = 0x04034b50;
-constexpr std::size_t EndRecordSize = 22;
-constexpr std::size_t CentralHeaderSize = 46;
-constexpr std::size_t LocalHeaderSize = 30;
-constexpr std::size_t LongestTail = EndRecordSize + 0xFFFF;
-constexpr std::uint32_t Escape32 = 0xFFFFFFFF;
+using namespace ZipRecords;
+
 constexpr std::uint16_t UnixHost = 3;
 // Holds the end records with the longest comment, and any one central
 // entry (46 bytes and three fields of at most 65,535).

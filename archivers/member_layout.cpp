@@ -5,18 +5,12 @@
 
 #include "archivers/exit_codes.h"
 #include "archivers/job_failure.h"
+#include "archivers/zip_records.h"
 #include "platform/archive_files.h"
 
 namespace {
 
-constexpr std::uint32_t EndSignature = 0x06054b50;
-constexpr std::uint32_t Zip64LocatorSignature = 0x07064b50;
-constexpr std::uint32_t Zip64EndSignature = 0x06064b50;
-constexpr std::uint32_t CentralSignature = 0x02014b50;
-constexpr std::uint32_t LocalSignature = 0x04034b50;
-constexpr std::size_t EndRecordSize = 22;
-constexpr std::size_t LongestTail = EndRecordSize + 0xFFFF;
-constexpr std::uint32_t Escape32 = 0xFFFFFFFF;
+using namespace ZipRecords;
 
 std::uint64_t Little(const std::string& bytes, std::size_t at, int size) {
     std::uint64_t value = 0;
