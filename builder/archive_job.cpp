@@ -114,8 +114,8 @@ void RunArchiveJob(std::unique_ptr<FileList> list,
         if (!entry.Marked)
             continue;
         ++markedCount;
-        WriteLine(listWriter, listFile, settings.SourceDir + PadRight(entry.Name, 12));
-        WriteLine(commentWriter, commentFile, entry.Description);
+        WriteLine(listWriter, listFile, settings.SourceDir + PadRight(std::string(list->Name(entry)), 12));
+        WriteLine(commentWriter, commentFile, std::string(list->Description(entry)));
         if (ReadLongLine(*list, entry, line)) {
             if (!WriteDescriptionLine(memberWriter, line))
                 CheckWritten(DosCode::WriteError, memberFile);

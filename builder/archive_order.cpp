@@ -36,11 +36,13 @@ void ApplyArchiveOrder(FileList& list, const std::string& archiveName) {
         throw;
     }
 
+    std::string key;
     for (std::size_t row = 1; row <= list.Count(); ++row) {
         FileEntry& entry = list.GetRow(row);
         if (!entry.Marked)
             continue;
-        const auto found = firstPlace.find(entry.Key);
+        key.assign(list.Key(entry));
+        const auto found = firstPlace.find(key);
         if (found != firstPlace.end())
             entry.Order = found->second;
     }

@@ -1,6 +1,7 @@
 #include "builder/file_list.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <unordered_map>
 #include "builder/exit_codes.h"
 #include "platform/dos_error.h"
@@ -15,50 +16,11 @@ namespace {
 
 constexpr std::size_t ShownDescriptionLength = 59;
 
-std::string ExtensionOf(const std::string& name) {
+std::string ExtensionOf(std::string_view name) {
     const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos)
+    if (dot == std::string_view::npos)
         return {};
-    return CutChars(name.substr(dot + 1), 3);
-}
-
-// The pictures of the date and time columns, and the last texts made from
-// them: files written together share their date, often their time too.
-struct EntryPictures {
-    std::string Date;
-    std::string Time;
-    int LastDay = -1;
-    std::string LastDateText;
-    std::int32_t LastTime = -1;
-    std::string LastTimeText;
-};
-
-FileEntry MakeEntry(const DirectoryEntry& file,
-                    EntryPictures& pictures,
-                    const PictureSeparators& separators,
-                    bool marked) {
-    const DosDateTime stamp = LocalDateTime(file.ModifiedTime);
-    FileEntry entry;
-    entry.Name = file.Name;
-    entry.Ext = ExtensionOf(file.Name);
-    entry.Size = PadLeft(std::to_string(file.Size), 9);
-    const int day = (stamp.Year * 13 + stamp.Month) * 32 + stamp.Day;
-    if (day != pictures.LastDay) {
-        pictures.LastDay = day;
-        pictures.LastDateText =
-            CutChars("  " + DateText(pictures.Date, stamp.Day, stamp.Month, stamp.Year, separators), 10);
-    }
-    entry.Date = pictures.LastDateText;
-    const std::int32_t time = TimeFromHMS(stamp.Hour, stamp.Minute, stamp.Second);
-    if (time != pictures.LastTime) {
-        pictures.LastTime = time;
-        std::string text = TimeText(pictures.Time, time, separators);
-        BlankMorningMark(text);
-        pictures.LastTimeText = CutChars(" " + text + " ", 8);
-    }
-    entry.Time = pictures.LastTimeText;
-    entry.Marked = marked;
-    return entry;
+    return CutChars(std::string(name.substr(dot + 1)), 3);
 }
 
 // The words of the masks: exact names of files of the directory, looked up
@@ -96,13 +58,13 @@ MaskSet MaskSetOf(const std::vector<std::string>& texts, const DirectoryListing&
 }
 
 template <typename Before>
-void SortRows(std::vector<std::size_t>& rows, const std::vector<FileEntry>& entries, Before before) {
-    std::sort(rows.begin(), rows.end(), [&](std::size_t a, std::size_t b) { return before(entries[a], entries[b]); });
+void SortRows(std::vector<std::uint32_t>& rows, Before before) {
+    std::sort(rows.begin(), rows.end(), before);
 }
 
 // The first eight bytes of a key as a number: numbers compare as the keys'
 // beginnings do (bytes unsigned, a shorter key padded with zeros).
-std::uint64_t KeyPrefix(const std::string& key) {
+std::uint64_t KeyPrefix(std::string_view key) {
     std::uint64_t prefix = 0;
     for (std::size_t at = 0; at < 8; ++at)
         prefix = (prefix << 8) | (at < key.size() ? static_cast<unsigned char>(key[at]) : 0u);
@@ -111,38 +73,111 @@ std::uint64_t KeyPrefix(const std::string& key) {
 
 // By name, each entry's key is read once: rows whose keys begin alike are
 // the only ones compared whole.
-void SortRowsByKey(std::vector<std::size_t>& rows, const std::vector<FileEntry>& entries) {
+template <typename KeyOf>
+void SortRowsByKey(std::vector<std::uint32_t>& rows, KeyOf keyOf) {
     struct KeyedRow {
         std::uint64_t Prefix;
-        std::size_t Row;
+        std::uint32_t Row;
     };
     std::vector<KeyedRow> keyed;
     keyed.reserve(rows.size());
-    for (const std::size_t row : rows)
-        keyed.push_back({KeyPrefix(entries[row].Key), row});
+    for (const std::uint32_t row : rows)
+        keyed.push_back({KeyPrefix(keyOf(row)), row});
     std::sort(keyed.begin(), keyed.end(), [&](const KeyedRow& a, const KeyedRow& b) {
         if (a.Prefix != b.Prefix)
             return a.Prefix < b.Prefix;
-        return entries[a.Row].Key < entries[b.Row].Key;
+        return keyOf(a.Row) < keyOf(b.Row);
     });
     for (std::size_t at = 0; at < rows.size(); ++at)
         rows[at] = keyed[at].Row;
 }
 
+// Each entry's text for a sort, made once for the whole sort.
+template <typename Make>
+std::vector<std::string> TextsOf(std::size_t count, Make make) {
+    std::vector<std::string> texts(count);
+    for (std::size_t index = 0; index < count; ++index)
+        texts[index] = make(index);
+    return texts;
+}
+
 }  // namespace
+
+std::string FileList::Ext(const FileEntry& entry) const {
+    return ExtensionOf(Name(entry));
+}
+
+std::string FileList::Size(const FileEntry& entry) const {
+    return PadLeft(std::to_string(entry.Bytes), 9);
+}
+
+std::string FileList::Date(const FileEntry& entry) const {
+    return CutChars("  " + DateText(DatePicture, entry.Day, entry.Month, entry.Year, Separators), 10);
+}
+
+std::string FileList::Time(const FileEntry& entry) const {
+    std::string text = TimeText(TimePicture, TimeFromHMS(entry.Hour, entry.Minute, entry.Second), Separators);
+    BlankMorningMark(text);
+    return CutChars(" " + text + " ", 8);
+}
 
 std::string FileList::RowText(std::size_t row, bool alternate) const {
     const FileEntry& entry = GetRow(row);
     // Padded by display columns, so that a name in double-width characters
     // keeps the size, date and time in line with the other rows.
-    return PadColumns(entry.Name, 12) + entry.Size + entry.Date + entry.Time +
-           (alternate ? entry.AField : entry.Description);
+    std::string text = PadColumns(std::string(Name(entry)), 12) + Size(entry) + Date(entry) + Time(entry);
+    text += alternate ? AField(entry) : Description(entry);
+    return text;
+}
+
+void FileList::SetPictures(const std::string& datePicture,
+                           const std::string& timePicture,
+                           const PictureSeparators& separators) {
+    DatePicture = datePicture;
+    TimePicture = timePicture;
+    Separators = separators;
 }
 
 void FileList::Reserve(std::size_t count) {
     Entries.reserve(count);
     Rows.reserve(count);
     Rehash(count);
+}
+
+std::uint32_t FileList::Place(std::string_view text) {
+    // Offsets are 32 bits: a list whose texts pass that is out of memory.
+    if (text.size() > UINT32_MAX - Arena.size())
+        throw std::bad_alloc();
+    const auto at = static_cast<std::uint32_t>(Arena.size());
+    Arena.append(text);
+    return at;
+}
+
+template <typename Length>
+void FileList::Replace(std::uint32_t& at, Length& length, std::string_view text) {
+    // A text no longer than the one it replaces takes its place.
+    if (text.size() <= length)
+        Arena.replace(at, text.size(), text);
+    else
+        at = Place(text);
+    length = static_cast<Length>(text.size());
+}
+
+void FileList::ReserveTexts(std::size_t bytes) {
+    Arena.reserve(Arena.size() + bytes);
+}
+
+void FileList::SetDescription(FileEntry& entry, const std::string& description) {
+    // Cut to 59 characters, so at most 4 * 59 bytes.
+    if (description.size() > UINT8_MAX)
+        throw std::logic_error("description not cut");
+    Replace(entry.DescriptionAt, entry.DescriptionLength, description);
+}
+
+void FileList::SetAField(FileEntry& entry, const std::string& aField) {
+    if (aField.size() > UINT32_MAX)
+        throw std::bad_alloc();
+    Replace(entry.AFieldAt, entry.AFieldLength, aField);
 }
 
 // Open addressing over entry numbers: one array, no node per key. Names that
@@ -161,16 +196,35 @@ void FileList::Rehash(std::size_t count) {
 
 void FileList::PutSlot(std::size_t index) {
     const std::size_t mask = Slots.size() - 1;
-    std::size_t slot = std::hash<std::string>{}(Entries[index].Key) & mask;
+    std::size_t slot = std::hash<std::string_view>{}(Key(Entries[index])) & mask;
     while (Slots[slot] != 0)
         slot = (slot + 1) & mask;
     Slots[slot] = static_cast<std::uint32_t>(index + 1);
 }
 
-FileEntry& FileList::Add(FileEntry entry) {
-    entry.Key = LowerText(entry.Name);
-    Entries.push_back(std::move(entry));
-    Rows.push_back(Entries.size() - 1);
+FileEntry& FileList::Add(const std::string& name, std::uint64_t size, const DosDateTime& changed, bool marked) {
+    // A directory's names are at most 255 bytes; the count is checked by the caller.
+    if (name.size() > UINT16_MAX || Entries.size() >= UINT32_MAX)
+        throw std::bad_alloc();
+    FileEntry entry;
+    entry.NameAt = Place(name);
+    entry.NameLength = static_cast<std::uint16_t>(name.size());
+    FoldBuffer.assign(name);
+    LowerInPlace(FoldBuffer);
+    // Lower-casing keeps the length; a name in lower case is its own key.
+    entry.KeyFollows = FoldBuffer != name;
+    if (entry.KeyFollows)
+        Place(FoldBuffer);
+    entry.Bytes = size;
+    entry.Year = changed.Year;
+    entry.Month = static_cast<std::uint8_t>(changed.Month);
+    entry.Day = static_cast<std::uint8_t>(changed.Day);
+    entry.Hour = static_cast<std::uint8_t>(changed.Hour);
+    entry.Minute = static_cast<std::uint8_t>(changed.Minute);
+    entry.Second = static_cast<std::uint8_t>(changed.Second);
+    entry.Marked = marked;
+    Entries.push_back(entry);
+    Rows.push_back(static_cast<std::uint32_t>(Entries.size() - 1));
     if (2 * Entries.size() > Slots.size())
         Rehash(Entries.size());
     PutSlot(Entries.size() - 1);
@@ -182,13 +236,14 @@ FileEntry* FileList::Find(const std::string& name) {
         return nullptr;
     FoldBuffer.assign(name);
     LowerInPlace(FoldBuffer);
+    const std::string_view folded = FoldBuffer;
     const std::size_t mask = Slots.size() - 1;
     FileEntry* first = nullptr;
-    for (std::size_t slot = std::hash<std::string>{}(FoldBuffer)&mask; Slots[slot] != 0; slot = (slot + 1) & mask) {
+    for (std::size_t slot = std::hash<std::string_view>{}(folded)&mask; Slots[slot] != 0; slot = (slot + 1) & mask) {
         FileEntry& entry = Entries[Slots[slot] - 1];
-        if (entry.Key != FoldBuffer)
+        if (Key(entry) != folded)
             continue;
-        if (entry.Name == name)
+        if (Name(entry) == name)
             return &entry;
         if (first == nullptr)
             first = &entry;
@@ -197,32 +252,56 @@ FileEntry* FileList::Find(const std::string& name) {
 }
 
 void FileList::SortFileList(SortOrderValue order) {
-    // One comparator per order, each inlined into its own sort.
+    const auto& entries = Entries;
+    auto key = [&](std::uint32_t index) { return Key(entries[index]); };
+    // One comparator per order, each inlined into its own sort. The orders
+    // that compare made texts make each entry's text once.
     switch (order) {
     case SortOrderValue::Unsorted:
         return;
     case SortOrderValue::ArchiveOrder:
-        return SortRows(Rows, Entries, [](const FileEntry& a, const FileEntry& b) { return a.Order < b.Order; });
-    case SortOrderValue::ByExtension:
-        return SortRows(Rows, Entries, [](const FileEntry& a, const FileEntry& b) {
-            return a.Ext < b.Ext || (a.Ext == b.Ext && a.Key < b.Key);
+        return SortRows(Rows, [&](std::uint32_t a, std::uint32_t b) { return entries[a].Order < entries[b].Order; });
+    case SortOrderValue::ByExtension: {
+        const std::vector<std::string> exts =
+            TextsOf(entries.size(), [&](std::size_t index) { return Ext(entries[index]); });
+        return SortRows(Rows, [&](std::uint32_t a, std::uint32_t b) {
+            return exts[a] < exts[b] || (exts[a] == exts[b] && key(a) < key(b));
         });
-    case SortOrderValue::ByDate:
-        return SortRows(Rows, Entries, [](const FileEntry& a, const FileEntry& b) { return a.Date > b.Date; });
-    case SortOrderValue::BySize:
-        return SortRows(Rows, Entries, [](const FileEntry& a, const FileEntry& b) { return a.Size > b.Size; });
+    }
+    case SortOrderValue::ByDate: {
+        // Files written together share their date: its text is made once.
+        const FileEntry* last = nullptr;
+        std::string lastText;
+        const std::vector<std::string> dates = TextsOf(entries.size(), [&](std::size_t index) {
+            const FileEntry& entry = entries[index];
+            if (last == nullptr || entry.Day != last->Day || entry.Month != last->Month || entry.Year != last->Year)
+                lastText = Date(entry);
+            last = &entry;
+            return lastText;
+        });
+        return SortRows(Rows, [&](std::uint32_t a, std::uint32_t b) { return dates[a] > dates[b]; });
+    }
+    case SortOrderValue::BySize: {
+        const std::vector<std::string> sizes =
+            TextsOf(entries.size(), [&](std::size_t index) { return Size(entries[index]); });
+        return SortRows(Rows, [&](std::uint32_t a, std::uint32_t b) { return sizes[a] > sizes[b]; });
+    }
     case SortOrderValue::ByDescription:
-        return SortRows(Rows, Entries, [](const FileEntry& a, const FileEntry& b) {
-            if (a.Description.empty() || b.Description.empty())
-                return b.Description.empty() && !a.Description.empty();
-            return a.Description < b.Description;
+        return SortRows(Rows, [&](std::uint32_t a, std::uint32_t b) {
+            const std::string_view first = Description(entries[a]);
+            const std::string_view second = Description(entries[b]);
+            if (first.empty() || second.empty())
+                return second.empty() && !first.empty();
+            return first < second;
         });
     case SortOrderValue::ByAField:
-        return SortRows(Rows, Entries, [](const FileEntry& a, const FileEntry& b) {
-            return a.AField > b.AField || (a.AField == b.AField && a.Key < b.Key);
+        return SortRows(Rows, [&](std::uint32_t a, std::uint32_t b) {
+            const std::string_view first = AField(entries[a]);
+            const std::string_view second = AField(entries[b]);
+            return first > second || (first == second && key(a) < key(b));
         });
     default:
-        return SortRowsByKey(Rows, Entries);
+        return SortRowsByKey(Rows, key);
     }
 }
 
@@ -249,11 +328,11 @@ void AttachDescriptions(FileList& list, const std::string& path) {
         // A later line without a description keeps an earlier description.
         const std::string description = CutChars(GetField(line, DescriptionField, listed), ShownDescriptionLength);
         if (!description.empty())
-            entry->Description = description;
+            list.SetDescription(*entry, description);
         const std::string aField = GetField(line, 'A');
         if (!aField.empty())
             list.HasAField = true;
-        entry->AField = aField;
+        list.SetAField(*entry, aField);
     }
 }
 
@@ -269,22 +348,30 @@ std::unique_ptr<FileList> BuildFileList(const BuilderSettings& settings,
         settings.MaskTexts.empty() ? std::vector<std::string>{settings.FileMask} : settings.MaskTexts, listing);
     // The listing just read also tells the description file's name.
     const std::string descriptionPath = settings.SourceDir + DescriptionFileNameIn(names);
-    EntryPictures pictures;
-    pictures.Date = InternationalDatePicture(false, true, country, separators);
-    pictures.Time = settings.TimePicture;
-
-    // Only a name the masks take costs a status read; counting them first
-    // lets the list take its room once.
-    std::vector<std::size_t> taken;
-    for (std::size_t index = 0; index < names.size(); ++index) {
-        if (masks.Literals.count(names[index]) > 0 || masks.MatchesPattern(names[index]))
-            taken.push_back(index);
-    }
     auto list = std::make_unique<FileList>();
-    list->Reserve(std::min(taken.size(), MaxListedFiles));
+    list->SetPictures(InternationalDatePicture(false, true, country, separators), settings.TimePicture, separators);
+
+    // Only a name the masks take costs a status read; the others are dropped
+    // in place first, which lets the list take its room once.
+    std::size_t nameBytes = 0;
+    const auto untaken = std::remove_if(names.begin(), names.end(), [&](const std::string& name) {
+        const bool taken = masks.Literals.count(name) > 0 || masks.MatchesPattern(name);
+        nameBytes += taken ? name.size() : 0;
+        return !taken;
+    });
+    names.erase(untaken, names.end());
+    const std::size_t count = std::min(names.size(), MaxListedFiles);
+    list->Reserve(count);
+    // Room for the names, their keys and the descriptions at once spares
+    // copying the texts as they grow; room not written takes no memory.
+    // Descriptions take no more than their file but for repeated lines.
+    std::uint64_t descriptionBytes = 0;
+    if (!RegularFileSize(descriptionPath, descriptionBytes))
+        descriptionBytes = 0;
+    descriptionBytes = std::min<std::uint64_t>(descriptionBytes, std::uint64_t{512} * count);
+    list->ReserveTexts(2 * nameBytes + static_cast<std::size_t>(descriptionBytes));
     bool tooMany = false;
-    for (const std::size_t index : taken) {
-        const std::string& name = names[index];
+    for (const std::string& name : names) {
         DirectoryEntry file;
         int code = 0;
         const auto literal = masks.Literals.find(name);
@@ -301,16 +388,17 @@ std::unique_ptr<FileList> BuildFileList(const BuilderSettings& settings,
             continue;
         // Counted on, so that a file whose status cannot be read is still told.
         tooMany = tooMany || list->Count() == MaxListedFiles;
-        if (!tooMany)
-            list->Add(MakeEntry(literal != masks.Literals.end() ? literal->second : file, pictures, separators,
-                                settings.MarkAll));
+        if (tooMany)
+            continue;
+        const DirectoryEntry& found = literal != masks.Literals.end() ? literal->second : file;
+        list->Add(name, found.Size, LocalDateTime(found.ModifiedTime), settings.MarkAll);
     }
     if (tooMany)
         EndProgram(BuilderExitCode::TooManyFiles);
     if (list->Count() == 0)
         EndProgram(BuilderExitCode::NoFiles);
-    names = {};
-    taken = {};
+    // Gives the memory back (an assignment of {} would keep it).
+    std::vector<std::string>().swap(names);
 
     AttachDescriptions(*list, descriptionPath);
     list->SortFileList(settings.SortOrder);

@@ -37,7 +37,7 @@ protected:
     static std::vector<std::string> Names(const FileList& list) {
         std::vector<std::string> names;
         for (std::size_t row = 1; row <= list.Count(); ++row)
-            names.push_back(list.GetRow(row).Name);
+            names.push_back(std::string(list.Name(list.GetRow(row))));
         return names;
     }
 };
@@ -95,7 +95,7 @@ TEST_F(FileListTest, DescriptionFileChosenFromTheListing) {
     WriteFile(Dir / "descript.ion", "a.txt Lower case wins over a mixed one\r\n");
     const auto list = Build();
     EXPECT_EQ(Names(*list), (std::vector<std::string>{"a.txt", "Descript.Ion"}));
-    EXPECT_EQ(list->Find("a.txt")->Description, "Lower case wins over a mixed one");
+    EXPECT_EQ(list->Description(*list->Find("a.txt")), "Lower case wins over a mixed one");
 }
 
 TEST_F(FileListTest, NamesHoldingBlanksAndQuotesGetTheirOwnDescriptions) {
@@ -103,9 +103,9 @@ TEST_F(FileListTest, NamesHoldingBlanksAndQuotesGetTheirOwnDescriptions) {
         File(name);
     WriteFile(Dir / "DESCRIPT.ION", "\"my \"best\" file.txt\" Best\r\n\"say \"hi\".txt\" Hi\r\nsay Plain\r\n");
     const auto list = Build();
-    EXPECT_EQ(list->Find("my \"best\" file.txt")->Description, "Best");
-    EXPECT_EQ(list->Find("say \"hi\".txt")->Description, "Hi");
-    EXPECT_EQ(list->Find("say")->Description, "Plain");
+    EXPECT_EQ(list->Description(*list->Find("my \"best\" file.txt")), "Best");
+    EXPECT_EQ(list->Description(*list->Find("say \"hi\".txt")), "Hi");
+    EXPECT_EQ(list->Description(*list->Find("say")), "Plain");
 }
 
 TEST_F(FileListTest, ADescriptionFileThatIsNoRegularFileCountsAsNone) {
@@ -115,7 +115,7 @@ TEST_F(FileListTest, ADescriptionFileThatIsNoRegularFileCountsAsNone) {
     ASSERT_EQ(std::remove((Dir / "DESCRIPT.ION").c_str()), 0);
     ASSERT_EQ(symlink("/dev/zero", (Dir / "DESCRIPT.ION").c_str()), 0);
     const auto list = Build();
-    EXPECT_EQ(list->Find("a.txt")->Description, "");
+    EXPECT_EQ(list->Description(*list->Find("a.txt")), "");
     EXPECT_FALSE(list->Descriptions.Opened);
 }
 
@@ -154,16 +154,16 @@ TEST_F(FileListTest, EntryTexts) {
     const auto list = Build();
     ASSERT_EQ(list->Count(), 2u);
     const FileEntry& big = list->GetRow(2);
-    EXPECT_EQ(big.Name, "Big.Data");
-    EXPECT_EQ(big.Key, "big.data");
-    EXPECT_EQ(big.Ext, "Dat");
-    EXPECT_EQ(big.Size, "  1234567");
-    EXPECT_EQ(big.Date, "  08/15/91");
-    EXPECT_EQ(big.Time, " 14:30 ");
+    EXPECT_EQ(list->Name(big), "Big.Data");
+    EXPECT_EQ(list->Key(big), "big.data");
+    EXPECT_EQ(list->Ext(big), "Dat");
+    EXPECT_EQ(list->Size(big), "  1234567");
+    EXPECT_EQ(list->Date(big), "  08/15/91");
+    EXPECT_EQ(list->Time(big), " 14:30 ");
     EXPECT_TRUE(big.Marked);
     EXPECT_EQ(big.LinePos, -1);
     EXPECT_EQ(list->RowText(2), "Big.Data      1234567  08/15/91 14:30 ");
-    EXPECT_EQ(list->GetRow(1).Ext, "gz");
+    EXPECT_EQ(list->Ext(list->GetRow(1)), "gz");
     EXPECT_EQ(list->RowText(1), "archive.tar.gz       12  01/02/04 09:05 ");
 }
 
@@ -178,9 +178,9 @@ TEST_F(FileListTest, CountryPicturesAndTwelveHourClock) {
     const auto list = Build();
     const FileEntry& evening = list->GetRow(1);
     const FileEntry& morning = list->GetRow(2);
-    EXPECT_EQ(morning.Date, "  04.03.01");
-    EXPECT_EQ(morning.Time, " 09:05  ");  // the morning mark shows as a blank
-    EXPECT_EQ(evening.Time, " 09:07p ");
+    EXPECT_EQ(list->Date(morning), "  04.03.01");
+    EXPECT_EQ(list->Time(morning), " 09:05  ");  // the morning mark shows as a blank
+    EXPECT_EQ(list->Time(evening), " 09:07p ");
     EXPECT_EQ(Separators.DateSeparator, ".");
 }
 
@@ -209,21 +209,22 @@ TEST_F(FileListTest, DescriptionsAttach) {
 
     const auto list = Build();
     auto entry = [&](const std::string& name) -> const FileEntry& { return *list->Find(name); };
-    EXPECT_EQ(entry("readme.txt").Description, seventy.substr(0, 59));
+    auto description = [&](const std::string& name) { return list->Description(entry(name)); };
+    EXPECT_EQ(description("readme.txt"), seventy.substr(0, 59));
     EXPECT_EQ(entry("readme.txt").LinePos, offsets[0]);
-    EXPECT_EQ(entry("two.txt").Description, "First words");
+    EXPECT_EQ(description("two.txt"), "First words");
     EXPECT_EQ(entry("two.txt").LinePos, offsets[4]);
-    EXPECT_EQ(entry("My File.txt").Description, "Holiday photos");
-    EXPECT_EQ(entry("Ärger.txt").Description, "Trouble");
-    EXPECT_EQ(entry("prog.exe").Description, "The program");
-    EXPECT_EQ(entry("prog.exe").AField, "alt text");
+    EXPECT_EQ(description("My File.txt"), "Holiday photos");
+    EXPECT_EQ(description("Ärger.txt"), "Trouble");
+    EXPECT_EQ(description("prog.exe"), "The program");
+    EXPECT_EQ(list->AField(entry("prog.exe")), "alt text");
     EXPECT_TRUE(list->HasAField);
     EXPECT_EQ(entry("a.c").LinePos, -1);
     list->SortFileList(SortOrderValue::ByName);
-    ASSERT_EQ(list->GetRow(3).Name, "prog.exe");
+    ASSERT_EQ(list->Name(list->GetRow(3)), "prog.exe");
     EXPECT_EQ(list->RowText(3).substr(38), "The program");
     EXPECT_EQ(list->RowText(3, true).substr(38), "alt text");
-    EXPECT_EQ(entry("a.c").Description, "");
+    EXPECT_EQ(description("a.c"), "");
     EXPECT_TRUE(list->Descriptions.Opened);  // kept open for the archive job
 }
 
@@ -233,9 +234,45 @@ TEST_F(FileListTest, LaterLineSetsTheAFieldEvenWhenEmpty) {
               "x.y One\x04"
               "Afirst\r\nx.y Two\r\n");
     const auto list = Build();
-    EXPECT_EQ(list->GetRow(1).AField, "");
-    EXPECT_EQ(list->GetRow(1).Description, "Two");
+    EXPECT_EQ(list->AField(list->GetRow(1)), "");
+    EXPECT_EQ(list->Description(list->GetRow(1)), "Two");
     EXPECT_TRUE(list->HasAField);
+}
+
+TEST_F(FileListTest, LaterLinesReplaceTextsLongerOrShorter) {
+    File("x.y");
+    File("z.z");
+    WriteFile(Dir / "DESCRIPT.ION",
+              "x.y Short\x04"
+              "Along field\r\n"
+              "z.z Neighbour\x04"
+              "Aits field\r\n"
+              "x.y A much longer description\x04"
+              "Aa longer field than before\r\n"
+              "x.y Cut\x04"
+              "Ab\r\n");
+    const auto list = Build();
+    const FileEntry& x = *list->Find("x.y");
+    const FileEntry& z = *list->Find("z.z");
+    EXPECT_EQ(list->Description(x), "Cut");
+    EXPECT_EQ(list->AField(x), "b");
+    EXPECT_EQ(list->Description(z), "Neighbour");
+    EXPECT_EQ(list->AField(z), "its field");
+    EXPECT_EQ(list->Name(z), "z.z");
+}
+
+TEST_F(FileListTest, SizesPastNineDigitsAreWholeAndSortAsTexts) {
+    // Sparse files: no data written.
+    const std::pair<const char*, off_t> files[] = {{"ten", 9876543210}, {"eleven", 12345678901}, {"small", 5}};
+    for (const auto& [name, size] : files) {
+        File(name, 0);
+        ASSERT_EQ(truncate((Dir / name).c_str(), size), 0);
+    }
+    const auto list = Build();
+    EXPECT_EQ(list->Size(*list->Find("eleven")), "12345678901");
+    list->SortFileList(SortOrderValue::BySize);
+    // Descending texts: "9..." before "1...", and a digit before a blank.
+    EXPECT_EQ(Names(*list), (std::vector<std::string>{"ten", "eleven", "small"}));
 }
 
 TEST_F(FileListTest, NamesThatDifferInCaseAreTwoFiles) {
@@ -244,8 +281,8 @@ TEST_F(FileListTest, NamesThatDifferInCaseAreTwoFiles) {
     WriteFile(Dir / "DESCRIPT.ION", "A.TXT upper\r\na.txt lower\r\n");
     const auto list = Build();
     ASSERT_EQ(list->Count(), 2u);
-    EXPECT_EQ(list->Find("A.TXT")->Description, "upper");
-    EXPECT_EQ(list->Find("a.txt")->Description, "lower");
+    EXPECT_EQ(list->Description(*list->Find("A.TXT")), "upper");
+    EXPECT_EQ(list->Description(*list->Find("a.txt")), "lower");
 }
 
 TEST_F(FileListTest, SortOrders) {

@@ -57,7 +57,8 @@ TEST_F(ScreenPickerTest, HeadingRowsAndTheSwitchToTheAField) {
     ASSERT_EQ(Terminal.Snapshots.size(), 5u);
     const CellScreen& first = Terminal.Snapshots[0];
     EXPECT_EQ(first.RowText(2).substr(0, Dir.Path().size() + 14), Dir.Path() + "*.txt ==> arc ");
-    EXPECT_EQ(first.RowText(3).substr(0, 39), " a.txt               5" + list->GetRow(1).Date + list->GetRow(1).Time);
+    EXPECT_EQ(first.RowText(3).substr(0, 39),
+              " a.txt               5" + list->Date(list->GetRow(1)) + list->Time(list->GetRow(1)));
     EXPECT_EQ(first.RowText(4).substr(39, 12), "Bee         ");
     // F1 does nothing; TAB shows the 'A' field, and TAB again the description.
     EXPECT_EQ(Terminal.Snapshots[1].RowText(4), first.RowText(4));
