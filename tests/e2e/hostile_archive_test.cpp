@@ -64,69 +64,36 @@ ForgedZip TwoMembers(const std::string& comment = {}) {
 }
 
 struct DamagedArchive {
-    const char* What;
-    std::function<std::string()> Bytes;
+    std::string What;
+    std::string Bytes;
 };
 
 // Damage to the archive's structure: talmer must refuse it with a line (the
 // code depends on where the reading stops), pkunzip too.
-const DamagedArchive Damaged[] = {
-    {"directory offset past the end",
-     [] {
-         ForgedZip zip = TwoMembers();
-         Patch32(zip.Bytes, zip.EndOffset + 16, 0x7FFFFFF0u);
-         return zip.Bytes;
-     }},
-    {"huge entry count",
-     [] {
-         ForgedZip zip = TwoMembers();
-         Patch16(zip.Bytes, zip.EndOffset + 8, 0xFFFF);
-         Patch16(zip.Bytes, zip.EndOffset + 10, 0xFFFF);
-         return zip.Bytes;
-     }},
-    {"name length past the end",
-     [] {
-         ForgedZip zip = TwoMembers();
-         Patch16(zip.Bytes, zip.CentralOffsets[1] + 28, 0xFFFF);
-         return zip.Bytes;
-     }},
-    {"member comment length past the end",
-     [] {
-         ForgedZip zip = TwoMembers();
-         Patch16(zip.Bytes, zip.CentralOffsets[1] + 32, 0xFFFF);
-         return zip.Bytes;
-     }},
-    {"end record cut off in the last 21 bytes",
-     [] {
-         ForgedZip zip = TwoMembers();
-         return zip.Bytes.substr(0, zip.EndOffset + 21);
-     }},
-    {"end record alone", [] { return EndRecord(3, 46 * 3, 0); }},
-    {"central signature wrong",
-     [] {
-         ForgedZip zip = TwoMembers();
-         zip.Bytes[zip.CentralOffsets[1] + 3] = '\x09';
-         return zip.Bytes;
-     }},
-};
+std::vector<DamagedArchive> Damaged() {
+    std::vector<DamagedArchive> damaged;
+    for (const DirectoryDamage& damage : DirectoryDamages())
+        damaged.push_back({damage.What, damage.Apply(TwoMembers())});
+    damaged.push_back({"end record alone", EndRecord(3, 46 * 3, 0)});
+    return damaged;
+}
 
 TEST_F(HostileArchive, DamagedDirectoriesAreRefusedWithALine) {
-    for (const DamagedArchive& damaged : Damaged) {
+    for (const DamagedArchive& damaged : Damaged()) {
         SCOPED_TRACE(damaged.What);
-        const std::string bytes = damaged.Bytes();
-        const RunResult result = Talmer(bytes);
-        PrintOutcome(std::string("talmer, ") + damaged.What, result);
+        const RunResult result = Talmer(damaged.Bytes);
+        PrintOutcome("talmer, " + damaged.What, result);
         ExpectRefusedCleanly(result);
-        EXPECT_EQ(ReadFile(Scratch.Work + "arc.zip"), bytes);
+        EXPECT_EQ(ReadFile(Scratch.Work + "arc.zip"), damaged.Bytes);
         EXPECT_EQ(NamesIn(Target), Names{"KEEP.TXT"});
     }
 }
 
 TEST_F(HostileArchive, PkunzipRefusesDamagedDirectoriesWithALine) {
-    for (const DamagedArchive& damaged : Damaged) {
+    for (const DamagedArchive& damaged : Damaged()) {
         SCOPED_TRACE(damaged.What);
-        const RunResult result = Pkunzip(damaged.Bytes());
-        PrintOutcome(std::string("pkunzip, ") + damaged.What, result);
+        const RunResult result = Pkunzip(damaged.Bytes);
+        PrintOutcome("pkunzip, " + damaged.What, result);
         ExpectRefusedCleanly(result);
         EXPECT_EQ(NamesIn(Target), Names{"KEEP.TXT"});
     }

@@ -72,18 +72,6 @@ void ExpectNoControlBytes(const RunResult& result) {
         }
 }
 
-bool SttyHas(const std::string& stty, const std::string& setting) {
-    std::istringstream words(stty);
-    std::string word;
-    while (words >> word) {
-        while (!word.empty() && word.back() == ';')
-            word.pop_back();
-        if (word == setting)
-            return true;
-    }
-    return false;
-}
-
 void PrintOutcome(const std::string& what, const RunResult& result) {
     const std::string text = result.Out + result.Err;
     std::string first = text.substr(0, text.find('\n'));

@@ -31,9 +31,6 @@ void ExpectRefusedCleanly(const RunResult& result);
 // byte but tab, CR, LF and BEL.
 void ExpectNoControlBytes(const RunResult& result);
 
-// Whether the output of "stty -a" has that setting on (a word of its own).
-bool SttyHas(const std::string& stty, const std::string& setting);
-
 // Prints what a run gave ("[ outcome  ] what: status, first line"), for the
 // figures in docs/RELIABILITY.md.
 void PrintOutcome(const std::string& what, const RunResult& result);

@@ -21,27 +21,10 @@ ForgedZip One() {
 }
 
 TEST(HostileVexoArchive, AForgedArchiveToAddTo) {
-    const Forged cases[] = {
-        {"directory offset past the end",
-         [] {
-             ForgedZip zip = One();
-             Patch32(zip.Bytes, zip.EndOffset + 16, 0x7FFFFFF0u);
-             return zip.Bytes;
-         }},
-        {"huge entry count",
-         [] {
-             ForgedZip zip = One();
-             Patch16(zip.Bytes, zip.EndOffset + 8, 0xFFFF);
-             Patch16(zip.Bytes, zip.EndOffset + 10, 0xFFFF);
-             return zip.Bytes;
-         }},
-        {"name length past the end",
-         [] {
-             ForgedZip zip = One();
-             Patch16(zip.Bytes, zip.CentralOffsets[0] + 28, 0xFFFF);
-             return zip.Bytes;
-         }},
-        {"end record in the last 21 bytes", [] { return One().Bytes.substr(0, One().EndOffset + 21); }},
+    std::vector<Forged> cases;
+    for (const DirectoryDamage& damage : DirectoryDamages())
+        cases.push_back({damage.What, [&damage] { return damage.Apply(One()); }});
+    const Forged others[] = {
         {"65,535-byte archive comment",
          [] {
              return ForgeZip({{"old.txt", "old\r\n", ""}}, std::string(65535, 'c')).Bytes;
@@ -54,6 +37,7 @@ TEST(HostileVexoArchive, AForgedArchiveToAddTo) {
                  .Bytes;
          }},
     };
+    cases.insert(cases.end(), std::begin(others), std::end(others));
     for (const Forged& forged : cases) {
         SCOPED_TRACE(forged.What);
         VexoScratch scratch;

@@ -1,9 +1,12 @@
 #include "tmux_helpers.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -252,4 +255,23 @@ int TmuxSession::ProgramPid() {
         return 0;
     std::string child = RunCapture("pgrep -P " + shellPid + " | head -n 1");
     return std::atoi(child.c_str());
+}
+
+bool SttyHas(const std::string& stty, const std::string& setting) {
+    std::istringstream words(stty);
+    std::string word;
+    while (words >> word) {
+        while (!word.empty() && word.back() == ';')
+            word.pop_back();
+        if (word == setting)
+            return true;
+    }
+    return false;
+}
+
+void ExpectTerminalRestored(TmuxSession& session) {
+    EXPECT_FALSE(session.AlternateScreenOn());
+    const std::string stty = session.SttyAfter();
+    EXPECT_TRUE(SttyHas(stty, "echo")) << stty;
+    EXPECT_TRUE(SttyHas(stty, "icanon")) << stty;
 }

@@ -65,3 +65,8 @@ private:
     std::string Dir;  // private scratch folder: socket, exit code, stty
     std::string Socket;
 };
+
+// Whether the output of "stty -a" has that setting on (the word itself, not "-word").
+bool SttyHas(const std::string& stty, const std::string& setting);
+// The program gave the terminal back: the normal screen, echo and line editing on.
+void ExpectTerminalRestored(TmuxSession& session);

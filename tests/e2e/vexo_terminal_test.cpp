@@ -33,19 +33,6 @@ bool Blank(const std::string& row) {
     return row.find_first_not_of(' ') == std::string::npos;
 }
 
-// The setting is on in stty -a's output (the word itself, not "-word").
-bool SttyHas(const std::string& stty, const std::string& setting) {
-    std::istringstream words(stty);
-    std::string word;
-    while (words >> word) {
-        while (!word.empty() && word.back() == ';')
-            word.pop_back();
-        if (word == setting)
-            return true;
-    }
-    return false;
-}
-
 class VexoTerminal : public ::testing::Test {
 protected:
     VexoScratch Scratch;
@@ -105,12 +92,7 @@ protected:
         return Session->WaitUntil([&] { return (LastList = List()) == expected; });
     }
 
-    void ExpectTerminalRestored() {
-        EXPECT_FALSE(Session->AlternateScreenOn());
-        const std::string stty = Session->SttyAfter();
-        EXPECT_TRUE(SttyHas(stty, "echo")) << stty;
-        EXPECT_TRUE(SttyHas(stty, "icanon")) << stty;
-    }
+    void ExpectTerminalRestored() { ::ExpectTerminalRestored(*Session); }
 
     bool RecorderRan() { return Exists(Scratch.Record + "args"); }
 };

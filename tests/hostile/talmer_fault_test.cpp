@@ -268,10 +268,7 @@ TEST_F(TalmerFaults, TerminationSignalsInThePickWindow) {
         ASSERT_GT(pid, 0);
         ASSERT_EQ(::kill(pid, signal), 0);
         EXPECT_EQ(session.WaitExit(), 128 + signal);
-        EXPECT_FALSE(session.AlternateScreenOn());
-        const std::string stty = session.SttyAfter();
-        EXPECT_TRUE(SttyHas(stty, "echo")) << stty;
-        EXPECT_TRUE(SttyHas(stty, "icanon")) << stty;
+        ExpectTerminalRestored(session);
         EXPECT_EQ(NamesIn(Scratch.Temp), Names{});
         EXPECT_EQ(NamesIn(target), (Names{"DESCRIPT.ION", "OTHER.TXT"}));
         EXPECT_EQ(ReadFile(Scratch.Work + "arc.zip"), Archive);

@@ -65,10 +65,7 @@ TEST(VexoFaults, TerminationSignalsInThePickWindow) {
         ASSERT_GT(pid, 0);
         ASSERT_EQ(::kill(pid, signal), 0);
         EXPECT_EQ(session.WaitExit(), 128 + signal);
-        EXPECT_FALSE(session.AlternateScreenOn());
-        const std::string stty = session.SttyAfter();
-        EXPECT_TRUE(SttyHas(stty, "echo")) << stty;
-        EXPECT_TRUE(SttyHas(stty, "icanon")) << stty;
+        ExpectTerminalRestored(session);
         // No temporary file, no archive, nothing else changed.
         EXPECT_EQ(TreeOutside(scratch.Root, {}), before);
     }

@@ -59,3 +59,36 @@ void Patch16(std::string& bytes, std::size_t offset, unsigned value) {
 void Patch32(std::string& bytes, std::size_t offset, std::uint32_t value) {
     bytes.replace(offset, 4, Le32(value));
 }
+
+const std::vector<DirectoryDamage>& DirectoryDamages() {
+    static const std::vector<DirectoryDamage> damages = {
+        {"directory offset past the end",
+         [](ForgedZip zip) {
+             Patch32(zip.Bytes, zip.EndOffset + 16, 0x7FFFFFF0u);
+             return zip.Bytes;
+         }},
+        {"huge entry count",
+         [](ForgedZip zip) {
+             Patch16(zip.Bytes, zip.EndOffset + 8, 0xFFFF);
+             Patch16(zip.Bytes, zip.EndOffset + 10, 0xFFFF);
+             return zip.Bytes;
+         }},
+        {"name length past the end",
+         [](ForgedZip zip) {
+             Patch16(zip.Bytes, zip.CentralOffsets.back() + 28, 0xFFFF);
+             return zip.Bytes;
+         }},
+        {"member comment length past the end",
+         [](ForgedZip zip) {
+             Patch16(zip.Bytes, zip.CentralOffsets.back() + 32, 0xFFFF);
+             return zip.Bytes;
+         }},
+        {"end record in the last 21 bytes", [](ForgedZip zip) { return zip.Bytes.substr(0, zip.EndOffset + 21); }},
+        {"central signature wrong",
+         [](ForgedZip zip) {
+             zip.Bytes[zip.CentralOffsets.back() + 3] = '\x09';
+             return zip.Bytes;
+         }},
+    };
+    return damages;
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,3 +37,14 @@ ForgedZip ForgeZip(const std::vector<ForgedMember>& members, const std::string& 
 // Overwrites the little-endian 16- or 32-bit value at offset.
 void Patch16(std::string& bytes, std::size_t offset, unsigned value);
 void Patch32(std::string& bytes, std::size_t offset, std::uint32_t value);
+
+// One way to damage a well-formed archive's directory, named for the test's
+// trace and the figures; it takes the last member's central entry.
+struct DirectoryDamage {
+    const char* What;
+    std::function<std::string(ForgedZip)> Apply;
+};
+// A directory offset past the end, a huge entry count, name and comment
+// lengths past the end, the end record cut off in the last 21 bytes, and a
+// central entry without its signature.
+const std::vector<DirectoryDamage>& DirectoryDamages();
