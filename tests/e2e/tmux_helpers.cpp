@@ -12,6 +12,7 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 namespace {
 
@@ -267,6 +268,13 @@ bool SttyHas(const std::string& stty, const std::string& setting) {
             return true;
     }
     return false;
+}
+
+void KillProgram(TmuxSession& session, int signal) {
+    const int pid = session.ProgramPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, signal), 0);
+    EXPECT_EQ(session.WaitExit(), 128 + signal);
 }
 
 void ExpectTerminalRestored(TmuxSession& session) {

@@ -68,5 +68,7 @@ private:
 
 // Whether the output of "stty -a" has that setting on (the word itself, not "-word").
 bool SttyHas(const std::string& stty, const std::string& setting);
+// Sends signal to the program and expects it to end with 128 + signal.
+void KillProgram(TmuxSession& session, int signal);
 // The program gave the terminal back: the normal screen, echo and line editing on.
 void ExpectTerminalRestored(TmuxSession& session);

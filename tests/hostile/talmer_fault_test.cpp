@@ -264,10 +264,7 @@ TEST_F(TalmerFaults, TerminationSignalsInThePickWindow) {
         ASSERT_TRUE(session.WaitForText("A.TXT"));
         session.SendKeys({"Space"});
         ASSERT_TRUE(session.AlternateScreenOn());
-        const int pid = session.ProgramPid();
-        ASSERT_GT(pid, 0);
-        ASSERT_EQ(::kill(pid, signal), 0);
-        EXPECT_EQ(session.WaitExit(), 128 + signal);
+        KillProgram(session, signal);
         ExpectTerminalRestored(session);
         EXPECT_EQ(NamesIn(Scratch.Temp), Names{});
         EXPECT_EQ(NamesIn(target), (Names{"DESCRIPT.ION", "OTHER.TXT"}));

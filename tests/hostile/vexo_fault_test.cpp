@@ -61,10 +61,7 @@ TEST(VexoFaults, TerminationSignalsInThePickWindow) {
         ASSERT_TRUE(session.WaitForText("readme.txt"));
         session.SendKeys({"Space"});
         ASSERT_TRUE(session.AlternateScreenOn());
-        const int pid = session.ProgramPid();
-        ASSERT_GT(pid, 0);
-        ASSERT_EQ(::kill(pid, signal), 0);
-        EXPECT_EQ(session.WaitExit(), 128 + signal);
+        KillProgram(session, signal);
         ExpectTerminalRestored(session);
         // No temporary file, no archive, nothing else changed.
         EXPECT_EQ(TreeOutside(scratch.Root, {}), before);
